@@ -1,0 +1,118 @@
+// The live display of the terminal window: the poll cycle's timers, the frame detection on
+// Text1, the decode tick and the motion and status fields.
+
+#include "diag/pmi_decoder.h"
+#include "link/form1.h"
+#include "shell/app.h"
+
+namespace kestrava {
+namespace {
+
+// Answer markers in the frame window, and where their copies start (from the marker's first
+// character) and how long they are.
+constexpr std::string_view kPollAnswer = "> PMII";
+struct Copy {
+  std::string_view marker;
+  std::size_t start;
+  std::size_t length;
+};
+constexpr Copy kVelocity{"VEL =   ", 8, 3};
+constexpr Copy kBbt{"BBT", 8, 5};
+constexpr Copy kFlt0{"FLT0", 8, 76};
+
+constexpr const char* kStopped = "  0";
+constexpr std::int16_t kStopCountMax = 32767;
+
+// The copy after the first occurrence of the marker, shorter where the window ends first.
+bool copyAfter(const std::string& window, const Copy& copy, std::string& out) {
+  const std::size_t at = window.find(copy.marker);
+  if (at == std::string::npos) return false;
+  const std::size_t from = at + copy.start;
+  out = from < window.size() ? window.substr(from, copy.length) : std::string();
+  return true;
+}
+
+}  // namespace
+
+void Form1::wireLiveDisplay() {
+  Timer1.Tick = [this] { Form1_Timer1_Timer(); };
+  Timer2.Tick = [this] { Form1_Timer2_Timer(); };
+  Timer4.Tick = [this] { Form1_Timer4_Timer(); };
+  Timer5.Tick = [this] { Form1_Timer5_Timer(); };
+  Text1.Change = [this] { Form1_Text1_Change(); };
+  txtvel.Change = [this] { Form1_txtvel_Change(); };
+  txtpos.Change = [this] { Form1_txtpos_Change(); };
+  Picture1.Click = [this] { Form1_Picture1_Click(); };
+}
+
+void Form1::Form1_Timer1_Timer() {
+  Timer2.setEnabled(false);
+  Label3.setBackColor(form::kGrey);
+  const int p = diag::findPmiHeader(Text1.text());
+  if (p == 0) return;  // no frame yet: look again on the next tick
+  diag::DecodePmiFrame(grid, Text1.text(), p);
+
+  // Ask for the velocity while the car moves (SM shows 1), and while it stands (SM 0) until
+  // the velocity field reads the stop.
+  const double sm = diag::leadingNumber(grid.label("lbl514").caption());
+  if (sm == 0 && txtvel.text() != kStopped && MSComm1.PortOpen()) send("vel");
+  if (sm == 1 && MSComm1.PortOpen()) send("vel");
+
+  Timer3.setEnabled(true);
+  Timer1.setEnabled(false);
+}
+
+void Form1::Form1_Timer2_Timer() {
+  if (!MSComm1.PortOpen()) return;  // stays on: polling resumes once the port is open
+  send("pmii");
+  Label5.setBackColor(form::kGreen);
+  Timer1.setEnabled(true);
+}
+
+void Form1::Form1_Timer5_Timer() {
+  if (!MSComm1.PortOpen()) return;
+  send("pmii");
+  Label5.setBackColor(form::kGreen);
+  Timer5.setEnabled(false);
+  Timer1.setEnabled(true);
+}
+
+void Form1::Form1_Timer4_Timer() {
+  if (Label4.backColor() != form::kGrey) {
+    Label4.setBackColor(form::kGrey);
+    // In poll mode the silence timer counts from the latest receive event.
+    if (Text3.visible()) Timer5.setEnabled(true);
+  }
+  if (Label5.backColor() != form::kGrey) Label5.setBackColor(form::kGrey);
+  Timer4.setEnabled(false);
+}
+
+void Form1::Form1_Text1_Change() {
+  const std::string& window = Text1.text();
+  if (window.find(kPollAnswer) == std::string::npos) return;
+  Timer1.setEnabled(true);
+  // Each copy runs its field's own change handling; take the window anew for every one.
+  std::string value;
+  if (copyAfter(Text1.text(), kVelocity, value)) txtvel.setText(value);
+  if (copyAfter(Text1.text(), kBbt, value)) txtbbt.setText(value);
+  if (copyAfter(Text1.text(), kFlt0, value)) Text5.setText(value);
+}
+
+void Form1::Form1_txtvel_Change() {
+  if (txtvel.text() != kStopped) return;
+  // A 16-bit counter: after 32767 stops it starts again at 1, so that every stop still
+  // changes the stop field (and asks for its readings) and no count shows negative.
+  StopCount = StopCount == kStopCountMax ? 1 : static_cast<std::int16_t>(StopCount + 1);
+  Text2.setText(std::to_string(StopCount));
+}
+
+void Form1::Form1_txtpos_Change() {
+  Timer5.setEnabled(false);
+}
+
+void Form1::Form1_Picture1_Click() {
+  Picture1.setVisible(false);
+  (void)Text3.setFocus();
+}
+
+}  // namespace kestrava
