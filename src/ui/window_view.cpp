@@ -186,7 +186,7 @@ WindowView::WindowView(form::Application& app, form::Window& window)
   flushTimer_.setSingleShot(true);
   flushTimer_.setInterval(kFrameMs);
   connect(&flushTimer_, &QTimer::timeout, this, [this] {
-    if (!detached_) flushAll();
+    if (!detached_) nextFrame();
   });
   build();
 }
@@ -200,6 +200,7 @@ void WindowView::detach() {
   detached_ = true;
   flushTimer_.stop();
   dirty_.clear();
+  lampsBehind_.clear();
   for (auto& undo : disconnects_) undo();
   disconnects_.clear();
 }
@@ -335,6 +336,7 @@ QWidget* WindowView::makeWidget(form::Control& control) {
       w->setText(captionText(label.caption()));
       if (label.border()) w->setFrameStyle(QFrame::Box | QFrame::Plain);
       paintBackground(w, label.backColor());
+      lamps_[&label] = {label.backColor(), label.backColor(), std::nullopt};
       if (label.foreColor() != 0) {
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, toQColor(label.foreColor(), p));
@@ -447,9 +449,7 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
       }
       break;
     case form::Prop::BackColor:
-      if (control.kind() == form::Kind::Label) {
-        paintBackground(w, static_cast<form::Label&>(control).backColor());
-      }
+      if (control.kind() == form::Kind::Label) markColour(static_cast<form::Label&>(control));
       break;
     case form::Prop::Value:
       if (control.kind() == form::Kind::OptionButton) {
@@ -491,10 +491,52 @@ void WindowView::follow(form::TextBox& box, Edit* w) {
 void WindowView::markDirty(form::TextBox& box) {
   dirty_.insert(&box);
   // A hidden box catches up when it is shown; a visible one with the next frame.
+  startFrame();
+}
+
+// The receive lamp goes dark red and grey again within a millisecond for every chunk, hundreds
+// of times a second: painting each change would cost more than the rest of the receive path
+// and show nothing a screen can display. The widget takes the colour once a frame instead.
+void WindowView::markColour(form::Label& label) {
+  Lamp& lamp = lamps_[&label];
+  if (label.backColor() != lamp.rest) lamp.lit = label.backColor();
+  lampsBehind_.insert(&label);
+  startFrame();
+}
+
+void WindowView::startFrame() {
   if (isVisible() && !flushTimer_.isActive()) flushTimer_.start();
 }
 
+void WindowView::nextFrame() {
+  std::set<form::Label*> behind;
+  for (form::Label* label : std::exchange(lampsBehind_, {})) {
+    Lamp& lamp = lamps_[label];
+    const form::Color colour = std::exchange(lamp.lit, std::nullopt).value_or(label->backColor());
+    if (colour != lamp.shown) {
+      paintBackground(widgetFor(*label), colour);
+      lamp.shown = colour;
+    }
+    if (lamp.shown != label->backColor()) behind.insert(label);  // its own colour next frame
+  }
+  lampsBehind_ = std::move(behind);
+  flushText();
+  if (!lampsBehind_.empty()) startFrame();
+}
+
 void WindowView::flushAll() {
+  for (form::Label* label : std::exchange(lampsBehind_, {})) {
+    Lamp& lamp = lamps_[label];
+    lamp.lit.reset();
+    if (lamp.shown != label->backColor()) {
+      paintBackground(widgetFor(*label), label->backColor());
+      lamp.shown = label->backColor();
+    }
+  }
+  flushText();
+}
+
+void WindowView::flushText() {
   std::set<form::TextBox*> hidden;
   for (form::TextBox* box : std::exchange(dirty_, {})) {
     if (box->visible()) {
@@ -547,10 +589,14 @@ void WindowView::showSelection(form::TextBox& box) {
   const int end = start + box.selLength();
   if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     QTextCursor cursor = plain->textCursor();
-    if (cursor.anchor() == start && cursor.position() == end) return;
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    plain->setTextCursor(cursor);
+    if (cursor.anchor() != start || cursor.position() != end) {
+      cursor.setPosition(start);
+      cursor.setPosition(end, QTextCursor::KeepAnchor);
+      plain->setTextCursor(cursor);
+    }
+    // Placing the caret brings it into view, also when text inserted in front of the widget's
+    // cursor carried it to its place already: the terminal follows what arrives.
+    plain->ensureCursorVisible();
   } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
     if (box.selLength() > 0) {
       line->setSelection(start, box.selLength());

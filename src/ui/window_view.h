@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,11 +42,12 @@ class WindowView : public QWidget {
   // Stops mirroring: the core window is going away.
   void detach();
   QWidget* widgetFor(const form::Control& control) const;
-  // Brings every text widget up to its box now (they follow with the next frame otherwise).
+  // Brings every text widget and lamp up to its control now (they follow with the next frame
+  // otherwise).
   void flushAll();
 
-  // Text widgets follow their boxes at most this often: a terminal fed hundreds of chunks a
-  // second is laid out and painted once a frame, not once a chunk.
+  // Text widgets and label colours follow their controls at most this often: a terminal fed
+  // hundreds of chunks a second is laid out and painted once a frame, not once a chunk.
   static constexpr int kFrameMs = 16;
 
  protected:
@@ -62,6 +64,10 @@ class WindowView : public QWidget {
   template <class Edit>
   void follow(form::TextBox& box, Edit* widget);
   void markDirty(form::TextBox& box);
+  void markColour(form::Label& label);
+  void nextFrame();
+  void flushText();
+  void startFrame();
   void flush(form::TextBox& box);
   void syncText(form::TextBox& box);
   void showSelection(form::TextBox& box);
@@ -79,6 +85,16 @@ class WindowView : public QWidget {
   std::vector<std::function<void()>> disconnects_;
   std::set<form::TextBox*> dirty_;                     // boxes whose widgets are behind
   std::map<const form::TextBox*, std::string> shown_;  // what each text widget shows
+  // A label's colour as its widget shows it, its colour at rest (as designed) and the last
+  // other colour it took since the last frame: a lamp lit and put out again within one frame
+  // still shows lit for that frame, and one lit again and again stays lit.
+  struct Lamp {
+    form::Color rest = 0;
+    form::Color shown = 0;
+    std::optional<form::Color> lit;
+  };
+  std::map<form::Label*, Lamp> lamps_;
+  std::set<form::Label*> lampsBehind_;
   QTimer flushTimer_;
   int applying_ = 0;  // >0 while the view itself changes widgets
   bool detached_ = false;

@@ -78,6 +78,24 @@ struct RealProgram {
   }
 };
 
+// The background colours a widget has taken, in order.
+class PaletteLog : public QObject {
+ public:
+  explicit PaletteLog(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  QList<QColor> colours;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == w_ && e->type() == QEvent::PaletteChange) {
+      colours << w_->palette().color(QPalette::Window);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
+
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -87,6 +105,8 @@ class WindowsTest : public QObject {
   void splashClickMenuAndTerminalWindow();
   void passwordChallengeByKeyboard();
   void terminalMirrorsTheCoreIncrementally();
+  void terminalFollowsWhatArrives();
+  void lampShowsEveryReceiptForAFrame();
   void terminalOverAPseudoTerminal();
   void replayWindowControls();
   void liveDisplayAgainstTheSimulator();
@@ -213,6 +233,53 @@ void WindowsTest::terminalMirrorsTheCoreIncrementally() {
   // With the port open: sent, not shown.
   QCOMPARE(f->Term.text(), std::string("hiAB\r\nZ"));
   QCOMPARE(f->Label5.backColor(), form::kGreen);
+}
+
+// Each chunk puts the caret at the end of Term: the widget scrolls there, as the box would.
+void WindowsTest::terminalFollowsWhatArrives() {
+  Program p;
+  Form1* f = nullptr;
+  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  for (int i = 0; i < 400; ++i) {
+    p.app.dispatch([&] {
+      std::string chunk = "PMI " + std::to_string(i) + "  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1\r\n";
+      f->AppendToTerm(f->Term, chunk);
+    });
+    if (i % 50 == 0) QCoreApplication::processEvents();
+  }
+  QScrollBar* bar = term->verticalScrollBar();
+  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  // Scrolled to the end (the caret's empty last line may leave the last step unused), the
+  // caret inside the viewport.
+  QVERIFY(bar->maximum() > 0);
+  QVERIFY(bar->value() >= bar->maximum() - 1);
+  QVERIFY(term->cursorRect().top() >= 0);
+  QVERIFY(term->cursorRect().bottom() <= term->viewport()->height());
+}
+
+// The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
+// which that happened, and grey again once the line is quiet.
+void WindowsTest::lampShowsEveryReceiptForAFrame() {
+  Program p;
+  Form1* f = nullptr;
+  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
+  const QColor grey(0xC0, 0xC0, 0xC0);
+  const QColor darkRed(0xC0, 0, 0);
+  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
+  PaletteLog shown(lamp);
+  p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
+  p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
+  QTRY_COMPARE(shown.colours, (QList<QColor>{darkRed, grey}));
+  // Lit again and again within frames: it stays lit, and is put out once.
+  for (int i = 0; i < 20; ++i) {
+    p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
+    p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
+    QTest::qWait(2);
+  }
+  QTRY_COMPARE(lamp->palette().color(QPalette::Window), grey);
+  QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey, darkRed, grey}));
 }
 
 void WindowsTest::closingTheMenuEndsTheProgram() {
