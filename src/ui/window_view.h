@@ -47,8 +47,11 @@ class WindowView : public QWidget {
   void flushAll();
 
   // Text widgets and label colours follow their controls at most this often: a terminal fed
-  // hundreds of chunks a second is laid out and painted once a frame, not once a chunk.
-  static constexpr int kFrameMs = 16;
+  // hundreds of chunks a second is laid out and painted once a frame, not once a chunk. Thirty
+  // frames a second keep scrolling text smooth and an echoed key prompt; sixty cost 40 % more
+  // CPU for a terminal that scrolls at 115,200 baud, almost all of it in laying out and
+  // drawing text.
+  static constexpr int kFrameMs = 33;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -2,9 +2,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "link/qt/qt_comm_control.h"
 #include "support/pty.h"
@@ -63,6 +65,30 @@ TEST_F(QtCommControlTest, AllByteValuesTravelBothWays) {
   }));
   EXPECT_EQ(far, allBytes());
   EXPECT_TRUE(runUntil([&] { return port.OutBufferCount() == 0; }));
+}
+
+// A controller that sends a few bytes every millisecond: its pieces are gathered into far fewer
+// receive events, every byte arrives once and in order, and the last piece is handed over
+// although nothing follows it.
+TEST_F(QtCommControlTest, SmallPiecesInQuickSuccessionAreGatheredIntoFewerEvents) {
+  ASSERT_TRUE(port.setPortOpen(true).isOk());
+  constexpr int kPieces = 200;
+  std::string sent;
+  for (int i = 0; i < kPieces; ++i) {
+    sent += 'p';
+    sent += std::to_string(1000 + i);
+  }
+  std::thread farEnd([&] {
+    for (int i = 0; i < kPieces; ++i) {
+      pty->write(sent.substr(static_cast<std::size_t>(i) * 5, 5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const bool all = runUntil([&] { return received.size() >= sent.size(); }, 10000);
+  farEnd.join();
+  ASSERT_TRUE(all) << received.size() << " of " << sent.size();
+  EXPECT_EQ(received, sent);
+  EXPECT_LT(events.size(), static_cast<std::size_t>(kPieces / 2)) << events.size() << " events";
 }
 
 TEST_F(QtCommControlTest, SettingsApplyWhileOpenAndBadOnesAreRefused) {

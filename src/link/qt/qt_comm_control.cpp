@@ -47,6 +47,9 @@ QtCommControl::QtCommControl(QObject* parent) : QObject(parent) {
   });
   lineWatch_.setTimerType(Qt::PreciseTimer);
   connect(&lineWatch_, &QTimer::timeout, this, &QtCommControl::watchLines);
+  readHold_.setSingleShot(true);
+  readHold_.setTimerType(Qt::PreciseTimer);
+  connect(&readHold_, &QTimer::timeout, this, &QtCommControl::resumeReads);
 }
 
 QtCommControl::~QtCommControl() {
@@ -91,6 +94,7 @@ Status QtCommControl::apply(const LineSettings& s) {
 Status QtCommControl::setPortOpen(bool open) {
   if (!open) {
     lineWatch_.stop();
+    readHold_.stop();
     if (serial_.isOpen()) serial_.close();
     return Status::ok();
   }
@@ -214,7 +218,36 @@ void QtCommControl::postEvent(int code) {
 }
 
 void QtCommControl::onReadyRead() {
+  const bool small = serial_.bytesAvailable() < kReadHoldBelow;
   raiseEvent(comm::kEvReceive);
+  if (small) holdReads();
+}
+
+QSocketNotifier* QtCommControl::readNotifier() {
+  // QSerialPort makes its notifier when the port opens and deletes it when it closes; where it
+  // has none of its own (on Windows), nothing is held back.
+  if (!readNotifier_) {
+    for (auto* n : serial_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+      if (n->type() == QSocketNotifier::Read) readNotifier_ = n;
+    }
+  }
+  return readNotifier_;
+}
+
+void QtCommControl::holdReads() {
+  // The handler may have closed the port, or reopened it with a new notifier.
+  if (!serial_.isOpen()) return;
+  QSocketNotifier* notifier = readNotifier();
+  if (!notifier) return;
+  notifier->setEnabled(false);
+  readHold_.start(kReadHoldMs);
+}
+
+void QtCommControl::resumeReads() {
+  // What arrived meanwhile waits in the device and is read on the next pass of the loop.
+  if (serial_.isOpen()) {
+    if (QSocketNotifier* notifier = readNotifier()) notifier->setEnabled(true);
+  }
 }
 
 void QtCommControl::onError(QSerialPort::SerialPortError error) {
@@ -225,6 +258,7 @@ void QtCommControl::onError(QSerialPort::SerialPortError error) {
                ". The port has been closed; open it again once the device is back.";
   // Closing at the first error stops QSerialPort from repeating it in a tight loop.
   lineWatch_.stop();
+  readHold_.stop();
   serial_.close();
   postEvent(comm::kEventDeviceLost);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "link/comm_control.h"
@@ -22,6 +24,12 @@ namespace kestrava::link {
 // claims to be open. The component closes the port at the first such error and raises
 // kEventDeviceLost once, with ErrorText() naming the device; a later open works again once the
 // device is back.
+//
+// Received data: the first bytes after a quiet spell raise their event at once. While data
+// keeps coming in small pieces (up to kReadHoldBelow bytes a read), the line is read again
+// at most every kReadHoldMs, so a controller talking at 115,200 baud in pieces of a few bytes
+// raises about a hundred events a second instead of one per piece: every wake-up of the
+// program costs more than the bytes it brings. Faster data is read as fast as it comes.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -49,6 +57,8 @@ class QtCommControl : public QObject, public CommControl {
 
   static constexpr int kMaxPendingOutput = 64 * 1024;
   static constexpr int kLineWatchMs = 50;
+  static constexpr int kReadHoldMs = 10;
+  static constexpr qint64 kReadHoldBelow = 2048;
 
  private:
   void onReadyRead();
@@ -60,6 +70,10 @@ class QtCommControl : public QObject, public CommControl {
   void postEvent(int code);
   void startWatching();
   void watchLines();
+  // QSerialPort's notifier for incoming data: paused while reads are held back.
+  QSocketNotifier* readNotifier();
+  void holdReads();
+  void resumeReads();
 
   struct Counters {
     int frame = 0, parity = 0, overrun = 0, brk = 0, bufferOverrun = 0;
@@ -72,6 +86,8 @@ class QtCommControl : public QObject, public CommControl {
   int event_ = 0;
   std::string errorText_;
   QTimer lineWatch_;
+  QTimer readHold_;
+  QPointer<QSocketNotifier> readNotifier_;
   bool modemLines_ = false;
   bool errorCounters_ = false;
   QSerialPort::PinoutSignals lastSignals_;
