@@ -4,7 +4,7 @@
 // share at a paced 115,200 baud; resident memory. A child process plays the far end, so the
 // figures are Kestrava's alone. Prints figures; asserts nothing.
 //
-//   receive_throughput [flood-MB]
+//   receive_throughput [flood-MB [paced-seconds]]   (0 MB skips the flood runs)
 
 #include <pty.h>
 #include <signal.h>
@@ -100,9 +100,12 @@ struct Result {
   double seconds, cpu;
   std::size_t bytes;
   long rssKb, peakKb, rssAfterFirstMinuteKb;
+  long wakeUps;  // times the process slept and woke again
 };
 
-Result run(std::size_t bytes, double paced, bool withLog) {
+// `shown`: the terminal window on screen; without it, the receive path alone (the core's
+// window exists, nothing draws it).
+Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
   int master = -1, slave = -1;
   char name[256];
   termios raw{};
@@ -118,7 +121,7 @@ Result run(std::size_t bytes, double paced, bool withLog) {
     return made;
   });
   ui::Views views(app);
-  app.setObserver(&views);
+  if (shown) app.setObserver(&views);
   Form1* f = nullptr;
   app.dispatch([&] { f = &app.showWindow(app.form1()); });
   app.dispatch([&] { f->MOpen.click(); });
@@ -127,6 +130,7 @@ Result run(std::size_t bytes, double paced, bool withLog) {
     (void)app.files().openAppend(f->LogFileNo, dir.filePath("bench.log").toStdString());
   }
   QCoreApplication::processEvents();
+  const long switches0 = statusKb("voluntary_ctxt_switches:");
   const double cpu0 = cpuSeconds();
   QElapsedTimer clock;
   clock.start();
@@ -140,8 +144,13 @@ Result run(std::size_t bytes, double paced, bool withLog) {
     if (!firstMinuteKb && port->received >= firstMinute) firstMinuteKb = statusKb("VmRSS:");
     if (clock.elapsed() > 600000) break;
   }
-  const Result r{clock.nsecsElapsed() / 1e9, cpuSeconds() - cpu0, port->received,
-                 statusKb("VmRSS:"),         statusKb("VmHWM:"),  firstMinuteKb};
+  const Result r{clock.nsecsElapsed() / 1e9,
+                 cpuSeconds() - cpu0,
+                 port->received,
+                 statusKb("VmRSS:"),
+                 statusKb("VmHWM:"),
+                 firstMinuteKb,
+                 statusKb("voluntary_ctxt_switches:") - switches0};
   waitpid(child, nullptr, 0);
   if (withLog) app.dispatch([&] { f->Form1_MCloseLog_Click(); });
   app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
@@ -157,8 +166,10 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const double floodMb = argc > 1 ? std::atof(argv[1]) : 41.5;
   const std::size_t flood = static_cast<std::size_t>(floodMb * 1e6);
+  const std::size_t pacedSeconds = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20;
   std::printf("Receive path, Qt platform %s\n", qPrintable(QApplication::platformName()));
   for (const bool withLog : {false, true}) {
+    if (flood == 0) break;
     const Result r = run(flood, 0, withLog);
     std::printf(
         "flood %-8s %7.1f MB in %6.2f s: %6.2f MB/s, %.4f CPU s/MB; resident %ld KB (peak %ld "
@@ -166,8 +177,13 @@ int main(int argc, char** argv) {
         withLog ? "log" : "no log", r.bytes / 1e6, r.seconds, r.bytes / 1e6 / r.seconds,
         r.cpu / (r.bytes / 1e6), r.rssKb, r.peakKb, r.rssAfterFirstMinuteKb);
   }
-  const Result paced = run(11520 * 20, 11520, true);
-  std::printf("paced 11,520 B/s, log open, %.0f s: %.2f%% of one core, resident %ld KB\n",
-              paced.seconds, 100.0 * paced.cpu / paced.seconds, paced.rssKb);
+  for (const bool shown : {true, false}) {
+    const Result paced = run(11520 * pacedSeconds, 11520, true, shown);
+    std::printf(
+        "paced 11,520 B/s, log open, %-13s %.0f s: %.2f%% of one core, %.0f wake-ups/s, "
+        "resident %ld KB\n",
+        shown ? "window shown," : "no window,", paced.seconds, 100.0 * paced.cpu / paced.seconds,
+        paced.wakeUps / paced.seconds, paced.rssKb);
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text_diff.h"
 #include "window.h"
 
 namespace kestrava::form {
@@ -56,13 +57,7 @@ void TextBox::setText(std::string text) {
   if (text == text_) return;
   // Describe the change as one replacement between the common head and tail, so that a view
   // (and a trim that drops the head) touches only what changed.
-  const std::size_t limit = std::min(text.size(), text_.size());
-  std::size_t head = 0;
-  while (head < limit && text[head] == text_[head]) ++head;
-  std::size_t tail = 0;
-  while (tail < limit - head && text[text.size() - 1 - tail] == text_[text_.size() - 1 - tail]) {
-    ++tail;
-  }
+  const auto [head, tail] = commonEnds(text_, text);
   const int removed = static_cast<int>(text_.size() - head - tail);
   // `text` is this call's own copy and outlives the replacement: a view into it will do.
   const std::string_view inserted = std::string_view(text).substr(head, text.size() - head - tail);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/text_diff.h"
+
 namespace kestrava::ui {
 namespace {
 
@@ -354,6 +356,16 @@ QWidget* WindowView::makeWidget(form::Control& control) {
                                                        : Qt::ScrollBarAsNeeded);
         w->setHorizontalScrollBarPolicy(box.scrollBars() ? Qt::ScrollBarAlwaysOn
                                                          : Qt::ScrollBarAlwaysOff);
+        if (box.scrollBars()) {
+          // With both bars always on there is nothing to show or hide when a range changes,
+          // yet the scroll area lays its bars out again and repaints the horizontal one for
+          // every range change: for a terminal that grows by a line a frame, a third of the
+          // cost of drawing it.
+          for (QScrollBar* bar : {w->verticalScrollBar(), w->horizontalScrollBar()}) {
+            QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), w,
+                                SLOT(_q_showOrHideScrollBars()));
+          }
+        }
         w->setContextMenuPolicy(Qt::NoContextMenu);
         w->setAcceptDrops(false);
         w->viewport()->installEventFilter(this);
@@ -561,13 +573,7 @@ void WindowView::syncText(form::TextBox& box) {
   const std::string& text = box.text();
   ++applying_;
   if (shown != text) {
-    const std::size_t limit = std::min(shown.size(), text.size());
-    std::size_t head = 0;
-    while (head < limit && shown[head] == text[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < limit - head && shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail]) {
-      ++tail;
-    }
+    const auto [head, tail] = form::commonEnds(shown, text);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       QTextCursor cursor(plain->document());
       cursor.setPosition(static_cast<int>(head));

@@ -1,0 +1,69 @@
+#include "runtime/text_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace kestrava::form {
+namespace {
+
+// The plain definition: longest common head, then the longest common tail of what is left.
+CommonEnds reference(std::string_view a, std::string_view b) {
+  const std::size_t limit = std::min(a.size(), b.size());
+  CommonEnds ends;
+  while (ends.head < limit && a[ends.head] == b[ends.head]) ++ends.head;
+  while (ends.tail < limit - ends.head &&
+         a[a.size() - 1 - ends.tail] == b[b.size() - 1 - ends.tail]) {
+    ++ends.tail;
+  }
+  return ends;
+}
+
+struct Case {
+  const char* what;
+  std::string a, b;
+  std::size_t head, tail;
+};
+
+TEST(CommonEnds, TheTerminalsChanges) {
+  const std::string line(100, 'x');
+  const std::string term = std::string(200, 'a') + line;
+  const Case cases[] = {
+      {"same text", term, term, term.size(), 0},
+      {"both empty", "", "", 0, 0},
+      {"from empty", "", term, 0, 0},
+      {"appended", term, term + "new", term.size(), 0},
+      {"head dropped", "dropped:" + term, term, 0, term.size()},
+      {"one character replaced", term, term.substr(0, term.size() - 1) + "y", term.size() - 1, 0},
+      {"inserted in the middle", "head-tail", "head-MIDDLE-tail", 5, 4},
+      // A run of one letter: the head takes all of the shorter text, so no tail overlaps it.
+      {"overlapping ends", std::string(130, 'a'), std::string(131, 'a'), 130, 0},
+  };
+  for (const Case& c : cases) {
+    const CommonEnds ends = commonEnds(c.a, c.b);
+    EXPECT_EQ(ends.head, c.head) << c.what;
+    EXPECT_EQ(ends.tail, c.tail) << c.what;
+  }
+}
+
+// Texts of a two-letter alphabet and lengths across the block size agree with the definition.
+TEST(CommonEnds, AgreesWithTheDefinitionOnRandomTexts) {
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string a(rng() % 300, 'a');
+    for (char& c : a) c = "ab"[rng() % 2 ? 0 : (rng() % 8 == 0)];
+    std::string b = a;
+    // An edit somewhere: some characters out, some in.
+    const std::size_t at = b.empty() ? 0 : rng() % b.size();
+    b.erase(at, std::min<std::size_t>(rng() % 80, b.size() - at));
+    b.insert(at, std::string(rng() % 80, "ab"[rng() % 2]));
+    const CommonEnds got = commonEnds(a, b);
+    const CommonEnds want = reference(a, b);
+    ASSERT_EQ(got.head, want.head) << a << " / " << b;
+    ASSERT_EQ(got.tail, want.tail) << a << " / " << b;
+  }
+}
+
+}  // namespace
+}  // namespace kestrava::form
