@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and the headless checks need.
-# Idempotent: asks apt only when something is missing.
+# Idempotent: asks apt only when something is missing. Further packages may be named as
+# arguments (the benchmarks add the peers they measure).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth socat fonts-liberation2
   clang-format clang libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

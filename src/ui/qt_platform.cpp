@@ -7,12 +7,18 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kestrava::ui {
 namespace {
 
 // How long one "let pending events run" may wait for an event, so that a handler that polls
 // (the drain wait at close) neither spins nor oversleeps its deadline.
 constexpr int kProcessEventsWaitMs = 10;
+
+constexpr int kLargeBlockBytes = 128 * 1024;
 
 class QtTimerBackend : public form::TimerBackend {
  public:
@@ -89,6 +95,13 @@ form::Answer toAnswer(int button, form::Buttons buttons) {
 
 QtPlatform::QtPlatform() {
   clock_.start();
+#ifdef __GLIBC__
+  // glibc raises its threshold for giving large blocks their own mapping each time such a block
+  // is freed; large buffers then stay in the heap, and an hour's worth of 115,200-baud input
+  // fed flat out left the program 15 to 25 MB larger than after its first minute. A fixed
+  // threshold (glibc's own starting value) returns every large block when it is freed.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
 }
 
 form::Answer QtPlatform::messageBox(const form::MessageBoxSpec& box) {
