@@ -66,13 +66,19 @@ std::string lineText(std::size_t n) {
 // device) as its standard streams; it returns the peer's process id once the port is open.
 using Start = std::function<pid_t(const std::string& serial, const std::string& log, int term)>;
 
-pid_t startPicocom(const std::string& serial, const std::string& log, int term) {
+// Forks; the child (0 returned) gets its own session with `term` as its standard streams.
+pid_t forkOnTerminal(int term) {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    dup2(term, 0);
-    dup2(term, 1);
-    dup2(term, 2);
+    for (int fd : {0, 1, 2}) dup2(term, fd);
+  }
+  return pid;
+}
+
+pid_t startPicocom(const std::string& serial, const std::string& log, int term) {
+  const pid_t pid = forkOnTerminal(term);
+  if (pid == 0) {
     execlp("picocom", "picocom", "-q", "-l", "-b", "115200", "-g", log.c_str(), serial.c_str(),
            static_cast<char*>(nullptr));
     _exit(127);
@@ -91,12 +97,8 @@ pid_t startCutecom(const std::string& serial, const std::string& log, int term) 
       << "[sessions]\n1\\BaudRate=115200\n1\\DataBits=8\n1\\Device=" << serial
       << "\n1\\FlowControl=0\n1\\OpenMode=3\n1\\Parity=0\n1\\StopBits=1\n"
          "1\\autoReconnect=false\n1\\name=Bench\nsize=1\n";
-  const pid_t pid = fork();
+  const pid_t pid = forkOnTerminal(term);
   if (pid == 0) {
-    setsid();
-    dup2(term, 0);
-    dup2(term, 1);
-    dup2(term, 2);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     execlp("cutecom", "cutecom", "-s", "Bench", static_cast<char*>(nullptr));
