@@ -6,7 +6,8 @@
 
 namespace kestrava::ui {
 
-// The platform on Qt: message boxes, the file dialog, timers and the event loop.
+// The platform on Qt: message boxes, the file dialog, timers and the event loop. Making it also
+// sets how the process's allocator returns large blocks (see the constructor).
 class QtPlatform : public form::Platform {
  public:
   QtPlatform();

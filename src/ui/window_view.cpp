@@ -524,11 +524,7 @@ void WindowView::nextFrame() {
   std::set<form::Label*> behind;
   for (form::Label* label : std::exchange(lampsBehind_, {})) {
     Lamp& lamp = lamps_[label];
-    const form::Color colour = std::exchange(lamp.lit, std::nullopt).value_or(label->backColor());
-    if (colour != lamp.shown) {
-      paintBackground(widgetFor(*label), colour);
-      lamp.shown = colour;
-    }
+    showColour(*label, std::exchange(lamp.lit, std::nullopt).value_or(label->backColor()));
     if (lamp.shown != label->backColor()) behind.insert(label);  // its own colour next frame
   }
   lampsBehind_ = std::move(behind);
@@ -538,14 +534,17 @@ void WindowView::nextFrame() {
 
 void WindowView::flushAll() {
   for (form::Label* label : std::exchange(lampsBehind_, {})) {
-    Lamp& lamp = lamps_[label];
-    lamp.lit.reset();
-    if (lamp.shown != label->backColor()) {
-      paintBackground(widgetFor(*label), label->backColor());
-      lamp.shown = label->backColor();
-    }
+    lamps_[label].lit.reset();
+    showColour(*label, label->backColor());
   }
   flushText();
+}
+
+void WindowView::showColour(form::Label& label, form::Color colour) {
+  Lamp& lamp = lamps_[&label];
+  if (colour == lamp.shown) return;
+  paintBackground(widgetFor(label), colour);
+  lamp.shown = colour;
 }
 
 void WindowView::flushText() {

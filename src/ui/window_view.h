@@ -45,6 +45,9 @@ class WindowView : public QWidget {
   // Brings every text widget and lamp up to its control now (they follow with the next frame
   // otherwise).
   void flushAll();
+  // Shows the next frame now: what changed since the last one, a lamp lit meanwhile in its lit
+  // colour. The frame timer calls it every kFrameMs while anything is behind.
+  void nextFrame();
 
   // Text widgets and label colours follow their controls at most this often: a terminal fed
   // hundreds of chunks a second is laid out and painted once a frame, not once a chunk. Thirty
@@ -68,7 +71,7 @@ class WindowView : public QWidget {
   void follow(form::TextBox& box, Edit* widget);
   void markDirty(form::TextBox& box);
   void markColour(form::Label& label);
-  void nextFrame();
+  void showColour(form::Label& label, form::Color colour);
   void flushText();
   void startFrame();
   void flush(form::TextBox& box);

@@ -259,26 +259,32 @@ void WindowsTest::terminalFollowsWhatArrives() {
 }
 
 // The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
-// which that happened, and grey again once the line is quiet.
+// which that happened, and grey again once the line is quiet. The frames are shown one by one.
 void WindowsTest::lampShowsEveryReceiptForAFrame() {
   Program p;
   Form1* f = nullptr;
   p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  ui::WindowView* view = p.views.viewOf(*f);
   auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
   const QColor grey(0xC0, 0xC0, 0xC0);
   const QColor darkRed(0xC0, 0, 0);
   QCOMPARE(lamp->palette().color(QPalette::Window), grey);
   PaletteLog shown(lamp);
-  p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
-  p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
-  QTRY_COMPARE(shown.colours, (QList<QColor>{darkRed, grey}));
-  // Lit again and again within frames: it stays lit, and is put out once.
-  for (int i = 0; i < 20; ++i) {
+  auto receipt = [&] {
     p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
     p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
-    QTest::qWait(2);
+  };
+  receipt();
+  view->nextFrame();
+  view->nextFrame();
+  QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey}));
+  // Lit again within every frame: it stays lit, and is put out once.
+  for (int frame = 0; frame < 10; ++frame) {
+    receipt();
+    view->nextFrame();
   }
-  QTRY_COMPARE(lamp->palette().color(QPalette::Window), grey);
+  view->nextFrame();
+  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
   QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey, darkRed, grey}));
 }
 
