@@ -28,7 +28,7 @@ namespace kestrava::link {
 // Received data: the first bytes after a quiet spell raise their event at once. While data
 // keeps coming in small pieces (up to kReadHoldBelow bytes a read), the line is read again
 // at most every kReadHoldMs, so a controller talking at 115,200 baud in pieces of a few bytes
-// raises about a hundred events a second instead of one per piece: every wake-up of the
+// raises about fifty events a second instead of one per piece: every wake-up of the
 // program costs more than the bytes it brings. Faster data is read as fast as it comes.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
@@ -57,7 +57,7 @@ class QtCommControl : public QObject, public CommControl {
 
   static constexpr int kMaxPendingOutput = 64 * 1024;
   static constexpr int kLineWatchMs = 50;
-  static constexpr int kReadHoldMs = 10;
+  static constexpr int kReadHoldMs = 20;
   static constexpr qint64 kReadHoldBelow = 2048;
 
  private:
