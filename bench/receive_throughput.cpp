@@ -4,7 +4,9 @@
 // share at a paced 115,200 baud; resident memory. A child process plays the far end, so the
 // figures are Kestrava's alone. Prints figures; asserts nothing.
 //
-//   receive_throughput [flood-MB [paced-seconds]]   (0 MB skips the flood runs)
+//   receive_throughput [flood-MB [paced-seconds [shown|hidden]]]
+//
+// 0 MB skips the flood runs; the last argument keeps one of the two paced runs (for a profile).
 
 #include <pty.h>
 #include <signal.h>
@@ -177,7 +179,9 @@ int main(int argc, char** argv) {
         withLog ? "log" : "no log", r.bytes / 1e6, r.seconds, r.bytes / 1e6 / r.seconds,
         r.cpu / (r.bytes / 1e6), r.rssKb, r.peakKb, r.rssAfterFirstMinuteKb);
   }
+  const std::string only = argc > 3 ? argv[3] : "";
   for (const bool shown : {true, false}) {
+    if (!only.empty() && only != (shown ? "shown" : "hidden")) continue;
     const Result paced = run(11520 * pacedSeconds, 11520, true, shown);
     std::printf(
         "paced 11,520 B/s, log open, %-13s %.0f s: %.2f%% of one core, %.0f wake-ups/s, "

@@ -36,4 +36,18 @@ inline CommonEnds commonEnds(std::string_view a, std::string_view b) {
   return ends;
 }
 
+// A full terminal drops its oldest text while new text arrives, so the two texts share neither
+// end and one replacement would redo all of it. This finds how much of `a`'s head was dropped
+// when `b` carries on from the rest of `a`: the first place in `a` where `b`'s first 64
+// characters stand. 0 when `b` starts as `a` does, is shorter than that, or is found nowhere.
+// Any answer leaves a correct result to the replacement that follows; a good one keeps it small.
+inline std::size_t droppedHead(std::string_view a, std::string_view b) {
+  constexpr std::size_t kProbe = 64;
+  if (b.size() < kProbe || a.size() <= kProbe) return 0;
+  const std::string_view probe = b.substr(0, kProbe);
+  if (a.substr(0, kProbe) == probe) return 0;
+  const std::size_t at = a.find(probe, 1);
+  return at == std::string_view::npos ? 0 : at;
+}
+
 }  // namespace kestrava::form

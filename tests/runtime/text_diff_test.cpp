@@ -65,5 +65,26 @@ TEST(CommonEnds, AgreesWithTheDefinitionOnRandomTexts) {
   }
 }
 
+// A full terminal drops its oldest 4096 characters and gains a chunk in the same frame.
+TEST(DroppedHead, FindsWhereTheNewTextCarriesOn) {
+  std::string numbered;
+  for (int i = 0; numbered.size() < 16384; ++i) numbered += "line " + std::to_string(i) + "\r\n";
+  const std::string rest = numbered.substr(4096);
+  const struct {
+    const char* what;
+    std::string a, b;
+    std::size_t dropped;
+  } cases[] = {
+      {"trimmed and appended", numbered, rest + "new\r\n", 4096},
+      {"head dropped only", numbered, rest, 4096},
+      {"appended only", numbered, numbered + "new", 0},
+      {"shorter than the probe", numbered, "line 1", 0},
+      {"nothing in common", numbered, std::string(100, '#'), 0},
+      // Repeating text: the first place that fits, which leaves less for the replacement.
+      {"repeating text", std::string(10, 'x') + std::string(500, 'a'), std::string(300, 'a'), 10},
+  };
+  for (const auto& c : cases) EXPECT_EQ(droppedHead(c.a, c.b), c.dropped) << c.what;
+}
+
 }  // namespace
 }  // namespace kestrava::form

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "link/config_scrn.h"
@@ -106,6 +107,7 @@ class WindowsTest : public QObject {
   void passwordChallengeByKeyboard();
   void terminalMirrorsTheCoreIncrementally();
   void terminalFollowsWhatArrives();
+  void terminalTrimmedAndExtendedInOneFrame();
   void lampShowsEveryReceiptForAFrame();
   void terminalOverAPseudoTerminal();
   void replayWindowControls();
@@ -256,6 +258,40 @@ void WindowsTest::terminalFollowsWhatArrives() {
   QVERIFY(bar->value() >= bar->maximum() - 1);
   QVERIFY(term->cursorRect().top() >= 0);
   QVERIFY(term->cursorRect().bottom() <= term->viewport()->height());
+}
+
+// A full terminal drops its head while a chunk arrives: the widget shows exactly the core's
+// text after the frame, with the lines that stayed kept as they were.
+void WindowsTest::terminalTrimmedAndExtendedInOneFrame() {
+  Program p;
+  Form1* f = nullptr;
+  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  ui::WindowView* view = p.views.viewOf(*f);
+  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  int line = 0;
+  auto receive = [&](std::string chunk) {
+    p.app.dispatch([&] { f->AppendToTerm(f->Term, chunk); });
+  };
+  while (f->Term.length() < 16370) receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
+  view->nextFrame();
+  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QTextBlock lastLine = term->document()->lastBlock().previous();
+  const QString lastText = lastLine.text();
+  lastLine.setUserState(7);  // survives only if the block does
+  const int blocksBefore = term->document()->blockCount();
+
+  receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
+  receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
+  receive("partial\b\b");
+  QVERIFY(f->Term.length() < 16384 - 4000);  // trimmed within this frame
+  view->nextFrame();
+  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QCOMPARE(term->textCursor().position(), f->Term.length());
+  // The last full line before the frame is the same block, three from the end.
+  const QTextBlock kept = term->document()->lastBlock().previous().previous().previous();
+  QCOMPARE(kept.text(), lastText);
+  QCOMPARE(kept.userState(), 7);
+  QVERIFY(term->document()->blockCount() < blocksBefore);
 }
 
 // The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
