@@ -36,15 +36,24 @@ using namespace kestrava;
 
 namespace {
 
-// The serial component, counting what it hands over.
+long statusKb(const char* field);
+
+// The serial component, counting what it hands over. It notes the resident size once the first
+// minute's worth has arrived and ends the run's loop when all of it has, so the benchmark adds
+// no wake-ups of its own to the figures.
 class CountingComm : public link::QtCommControl {
  public:
   std::string Input() override {
     std::string s = QtCommControl::Input();
     received += s.size();
+    if (!firstMinuteKb && received >= kFirstMinute) firstMinuteKb = statusKb("VmRSS:");
+    if (received >= expected && done) done->quit();
     return s;
   }
-  std::size_t received = 0;
+  static constexpr std::size_t kFirstMinute = 11520 * 60;
+  std::size_t received = 0, expected = 0;
+  long firstMinuteKb = 0;
+  QEventLoop* done = nullptr;
 };
 
 double cpuSeconds() {
@@ -136,16 +145,14 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
   const double cpu0 = cpuSeconds();
   QElapsedTimer clock;
   clock.start();
+  QEventLoop done;
+  port->expected = bytes;
+  port->done = &done;
+  QTimer::singleShot(600000, &done, &QEventLoop::quit);  // a stuck run ends all the same
   const pid_t child = farEnd(master, bytes, paced);
-  long firstMinuteKb = 0;
-  const std::size_t firstMinute = 11520 * 60;
-  while (port->received < bytes) {
-    QEventLoop pause;
-    QTimer::singleShot(50, &pause, &QEventLoop::quit);
-    pause.exec();
-    if (!firstMinuteKb && port->received >= firstMinute) firstMinuteKb = statusKb("VmRSS:");
-    if (clock.elapsed() > 600000) break;
-  }
+  done.exec();
+  port->done = nullptr;
+  const long firstMinuteKb = port->firstMinuteKb;
   const Result r{clock.nsecsElapsed() / 1e9,
                  cpuSeconds() - cpu0,
                  port->received,
