@@ -6,7 +6,9 @@
 //
 //   receive_throughput [flood-MB [paced-seconds [shown|hidden]]]
 //
-// 0 MB skips the flood runs; the last argument keeps one of the two paced runs (for a profile).
+// The flood runs three times each way, without and with a log in turn: one run takes a second
+// or two, and this shared machine's speed varies from second to second. 0 MB or 0 seconds skip
+// those runs; the last argument keeps one of the two paced runs (for a profile).
 
 #include <pty.h>
 #include <signal.h>
@@ -177,8 +179,8 @@ int main(int argc, char** argv) {
   const std::size_t flood = static_cast<std::size_t>(floodMb * 1e6);
   const std::size_t pacedSeconds = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20;
   std::printf("Receive path, Qt platform %s\n", qPrintable(QApplication::platformName()));
-  for (const bool withLog : {false, true}) {
-    if (flood == 0) break;
+  for (int i = 0; i < 6 && flood > 0; ++i) {
+    const bool withLog = i % 2 == 1;
     const Result r = run(flood, 0, withLog);
     std::printf(
         "flood %-8s %7.1f MB in %6.2f s: %6.2f MB/s, %.4f CPU s/MB; resident %ld KB (peak %ld "
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
   }
   const std::string only = argc > 3 ? argv[3] : "";
   for (const bool shown : {true, false}) {
+    if (pacedSeconds == 0) break;
     if (!only.empty() && only != (shown ? "shown" : "hidden")) continue;
     const Result paced = run(11520 * pacedSeconds, 11520, true, shown);
     std::printf(

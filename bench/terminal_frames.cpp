@@ -1,0 +1,78 @@
+// Terminal frames: what the terminal window costs to keep up with a controller at 115,200 baud,
+// without a serial line or a clock in the way. Each frame gets a thirtieth of a second's worth
+// of 40-character lines (384 bytes in pieces of 32) through AppendToTerm; then the window takes
+// the frame and paints it. Prints the CPU time per frame of each step; asserts nothing.
+//
+//   terminal_frames [frames]   (3000 by default: 100 s of input)
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "link/form1.h"
+#include "link/testing/test_comm_control.h"
+#include "shell/app.h"
+#include "ui/qt_platform.h"
+#include "ui/window_view.h"
+
+using namespace kestrava;
+
+namespace {
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
+  ui::QtPlatform platform;
+  App app(platform, [&] {
+    return std::make_unique<link::testing::TestCommControl>([&] { return platform.nowMs(); });
+  });
+  ui::Views views(app);
+  app.setObserver(&views);
+  Form1* f = nullptr;
+  app.dispatch([&] { f = &app.showWindow(app.form1()); });
+  ui::WindowView* view = views.viewOf(*f);
+  QCoreApplication::processEvents();
+
+  std::string input;
+  std::size_t line = 0;
+  double core = 0, frame = 0, paint = 0;
+  for (int i = 0; i < frames; ++i) {
+    while (input.size() < 384) {
+      std::string text = "PMI " + std::to_string(line++ % 10) + "  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1";
+      text.resize(40, '0');
+      input += text + "\r\n";
+    }
+    const double t0 = cpuSeconds();
+    for (int piece = 0; piece < 12; ++piece) {
+      std::string chunk = input.substr(0, 32);
+      input.erase(0, 32);
+      app.dispatch([&] { f->AppendToTerm(f->Term, chunk); });
+    }
+    const double t1 = cpuSeconds();
+    view->nextFrame();
+    const double t2 = cpuSeconds();
+    QCoreApplication::processEvents();  // the repaint the frame asked for
+    const double t3 = cpuSeconds();
+    core += t1 - t0;
+    frame += t2 - t1;
+    paint += t3 - t2;
+  }
+  const double us = 1e6 / frames;
+  std::printf("Terminal frames, %d frames of 384 bytes (%s platform)\n", frames,
+              qPrintable(QApplication::platformName()));
+  std::printf("AppendToTerm %.0f us, text to the widget %.0f us, painting %.0f us a frame\n",
+              core * us, frame * us, paint * us);
+  std::printf("At 30 frames a second: %.2f%% of one core\n",
+              100.0 * (core + frame + paint) / frames * 30);
+  return 0;
+}
