@@ -1,6 +1,7 @@
 // Timer fidelity: the achieved intervals of the terminal window's 250 ms poll and decode
 // timers, its 1000 ms silence timer and its 8000 ms cycle timer in the running Qt program, all
-// at once: median, worst deviation, and the drift after the last tick. Prints figures.
+// at once: median, worst deviation, and the drift after the last tick. Beside them, as the
+// machine's own floor, a bare thread sleeping to 250 ms deadlines. Prints figures.
 //
 //   timer_fidelity [ticks]   (40 by default: 40 ticks of the 8000 ms timer take 5'20")
 
@@ -9,7 +10,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "link/form1.h"
@@ -48,6 +52,18 @@ int main(int argc, char** argv) {
     p.timer->Tick = [&p, &clock] { p.at.push_back(clock.nsecsElapsed()); };
     p.timer->setEnabled(true);
   }
+  // The floor: how late the machine wakes a thread that does nothing but sleep to deadlines.
+  std::atomic<bool> stop{false};
+  std::vector<qint64> bare;
+  std::thread floor([&] {
+    auto due = std::chrono::steady_clock::now();
+    const qint64 start = clock.nsecsElapsed();
+    while (!stop) {
+      due += std::chrono::milliseconds(250);
+      std::this_thread::sleep_until(due);
+      bare.push_back(clock.nsecsElapsed() - start);
+    }
+  });
   QEventLoop loop;
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&] {
@@ -55,24 +71,32 @@ int main(int argc, char** argv) {
   });
   check.start(100);
   loop.exec();
+  stop = true;
+  floor.join();
 
   std::printf("Timer fidelity, %d ticks of the slowest timer (%s platform)\n", ticks,
               qPrintable(QApplication::platformName()));
-  std::printf("%-28s %6s %10s %10s %12s\n", "timer", "ticks", "median ms", "worst ms", "drift ms");
-  for (const Probe& p : probes) {
-    const double interval = p.timer->interval();
+  // Over 2 ms: how many ticks missed the aim, so that one late wake-up of the whole machine
+  // stands apart from a timer that is late as a rule.
+  std::printf("%-28s %6s %10s %10s %12s %10s\n", "timer", "ticks", "median ms", "worst ms",
+              "drift ms", "over 2 ms");
+  auto report = [](const char* name, double interval, const std::vector<qint64>& at) {
     std::vector<double> gaps;
     double worst = 0;
-    for (std::size_t i = 0; i < p.at.size(); ++i) {
-      const double gap = (p.at[i] - (i ? p.at[i - 1] : 0)) / 1e6;
+    int over = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const double gap = (at[i] - (i ? at[i - 1] : 0)) / 1e6;
       gaps.push_back(gap);
       worst = std::max(worst, std::abs(gap - interval));
+      if (std::abs(gap - interval) > 2.0) ++over;
     }
     std::sort(gaps.begin(), gaps.end());
-    const double drift = p.at.back() / 1e6 - interval * p.at.size();
-    std::printf("%-28s %6zu %10.2f %10.2f %12.2f\n", p.name, p.at.size(), gaps[gaps.size() / 2],
-                worst, drift);
-  }
+    const double drift = at.back() / 1e6 - interval * at.size();
+    std::printf("%-28s %6zu %10.2f %10.2f %12.2f %10d\n", name, at.size(), gaps[gaps.size() / 2],
+                worst, drift, over);
+  };
+  for (const Probe& p : probes) report(p.name, p.timer->interval(), p.at);
+  report("bare thread (sleep, 250 ms)", 250, bare);
   app.setObserver(nullptr);
   return 0;
 }
