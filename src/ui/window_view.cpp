@@ -50,7 +50,8 @@ QFont toQFont(const form::Font& f) {
       {QString::fromStdString(f.family), "Liberation Sans", "Arial", "DejaVu Sans", "Sans Serif"});
   font.setPointSizeF(f.points);
   font.setBold(f.bold);
-  // Latin-1 text needs no shaping: skipping it halves the cost of laying out what arrives.
+  // Latin-1 text needs no shaping: skipping it takes a third off laying out and drawing what
+  // arrives.
   font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
@@ -565,8 +566,9 @@ void WindowView::flush(form::TextBox& box) {
   if (dirty_.erase(&box)) syncText(box);
 }
 
-// Brings the widget's text to the box's with one replacement between the common head and tail
-// of what it shows and what the core holds, then shows the core's selection.
+// Brings the widget's text to the box's: a head the core dropped goes first, then one
+// replacement between the common head and tail of what it shows and what the core holds. Then
+// it shows the core's selection.
 void WindowView::syncText(form::TextBox& box) {
   QWidget* w = widgetFor(box);
   if (!w || detached_) return;
@@ -575,10 +577,9 @@ void WindowView::syncText(form::TextBox& box) {
   ++applying_;
   if (shown != text) {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-      // One edit block: the document lays out and signals once for both steps.
       QTextCursor cursor(plain->document());
-      cursor.beginEditBlock();
-      // The dropped head goes first, so the text that stays keeps its blocks.
+      // The dropped head goes first, as an edit of its own: the text that stays keeps its
+      // blocks and their layout, and only what is new is laid out.
       if (const std::size_t dropped = form::droppedHead(shown, text)) {
         cursor.setPosition(static_cast<int>(dropped), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -589,7 +590,6 @@ void WindowView::syncText(form::TextBox& box) {
       cursor.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
       cursor.insertText(
           toDisplay(std::string_view(text).substr(head, text.size() - head - tail), true));
-      cursor.endEditBlock();
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
       line->setText(toDisplay(text, false));
     }
