@@ -12,7 +12,6 @@
 
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,13 +27,12 @@
 #include <string>
 #include <thread>
 
+#include "bench_support.h"
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
-#include "shell/app.h"
-#include "ui/qt_platform.h"
-#include "ui/window_view.h"
 
 using namespace kestrava;
+using bench::cpuSeconds;
 
 namespace {
 
@@ -57,12 +55,6 @@ class CountingComm : public link::QtCommControl {
   long firstMinuteKb = 0;
   QEventLoop* done = nullptr;
 };
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 long statusKb(const char* field) {
   std::ifstream in("/proc/self/status");

@@ -11,12 +11,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "link/testing/test_comm_control.h"
+#include "bench_support.h"
 #include "replay/replay.h"
-#include "shell/app.h"
 #include "sim/controller.h"
-#include "ui/qt_platform.h"
-#include "ui/window_view.h"
 
 using namespace kestrava;
 
@@ -48,14 +45,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("visit.log").toStdString();
 
-  ui::QtPlatform platform;
-  App app(platform, [&] {
-    return std::make_unique<link::testing::TestCommControl>([&] { return platform.nowMs(); });
-  });
-  ui::Views views(app);
-  app.setObserver(&views);
-  Replay* r = nullptr;
-  app.dispatch([&] { r = &app.showWindow(app.replay()); });
+  bench::ShownProgram program;
+  App& app = program.app;
+  Replay* r = &program.show(app.replay());
 
   std::printf("Replay rate, window shown (%s platform)\n",
               qPrintable(QApplication::platformName()));
@@ -92,6 +84,5 @@ int main(int argc, char** argv) {
     std::printf("%8d ms %8d %12.1f %12.1f %7.1f%%\n", run.interval, run.lines, rate, ideal,
                 100.0 * rate / ideal);
   }
-  app.setObserver(nullptr);
   return 0;
 }

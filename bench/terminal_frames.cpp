@@ -5,42 +5,24 @@
 //
 //   terminal_frames [frames]   (3000 by default: 100 s of input)
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <cstdio>
 #include <string>
 
+#include "bench_support.h"
 #include "link/form1.h"
-#include "link/testing/test_comm_control.h"
-#include "shell/app.h"
-#include "ui/qt_platform.h"
-#include "ui/window_view.h"
 
 using namespace kestrava;
 
-namespace {
-
-double cpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
+using bench::cpuSeconds;
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
-  ui::QtPlatform platform;
-  App app(platform, [&] {
-    return std::make_unique<link::testing::TestCommControl>([&] { return platform.nowMs(); });
-  });
-  ui::Views views(app);
-  app.setObserver(&views);
-  Form1* f = nullptr;
-  app.dispatch([&] { f = &app.showWindow(app.form1()); });
-  ui::WindowView* view = views.viewOf(*f);
+  bench::ShownProgram program;
+  App& app = program.app;
+  Form1* f = &program.show(app.form1());
+  ui::WindowView* view = program.views.viewOf(*f);
   QCoreApplication::processEvents();
 
   std::string input;

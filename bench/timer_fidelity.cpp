@@ -16,25 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "link/form1.h"
-#include "link/testing/test_comm_control.h"
-#include "shell/app.h"
-#include "ui/qt_platform.h"
-#include "ui/window_view.h"
 
 using namespace kestrava;
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 40;
-  ui::QtPlatform platform;
-  App app(platform, [&] {
-    return std::make_unique<link::testing::TestCommControl>([&] { return platform.nowMs(); });
-  });
-  ui::Views views(app);
-  app.setObserver(&views);
-  Form1* f = nullptr;
-  app.dispatch([&] { f = &app.showWindow(app.form1()); });
+  bench::ShownProgram program;
+  Form1* f = &program.show(program.app.form1());
 
   struct Probe {
     const char* name;
@@ -97,6 +88,5 @@ int main(int argc, char** argv) {
   };
   for (const Probe& p : probes) report(p.name, p.timer->interval(), p.at);
   report("bare thread (sleep, 250 ms)", 250, bare);
-  app.setObserver(nullptr);
   return 0;
 }
