@@ -30,6 +30,9 @@
 #include "bench_support.h"
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
+#include "shell/app.h"
+#include "ui/qt_platform.h"
+#include "ui/window_view.h"
 
 using namespace kestrava;
 using bench::cpuSeconds;

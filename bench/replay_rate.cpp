@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "bench_support.h"
 #include "replay/replay.h"
 #include "sim/controller.h"
+#include "ui/testing/qt_program.h"
 
 using namespace kestrava;
 
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("visit.log").toStdString();
 
-  bench::ShownProgram program;
+  ui::testing::QtProgram program;
   App& app = program.app;
-  Replay* r = &program.show(app.replay());
+  Replay* r = &program.show(&App::replay);
 
   std::printf("Replay rate, window shown (%s platform)\n",
               qPrintable(QApplication::platformName()));

@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "link/form1.h"
+#include "ui/testing/qt_program.h"
 
 using namespace kestrava;
 
@@ -19,9 +20,9 @@ using bench::cpuSeconds;
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
-  bench::ShownProgram program;
+  ui::testing::QtProgram program;
   App& app = program.app;
-  Form1* f = &program.show(app.form1());
+  Form1* f = &program.show(&App::form1);
   ui::WindowView* view = program.views.viewOf(*f);
   QCoreApplication::processEvents();
 

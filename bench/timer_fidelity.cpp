@@ -16,16 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "bench_support.h"
 #include "link/form1.h"
+#include "ui/testing/qt_program.h"
 
 using namespace kestrava;
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const int ticks = argc > 1 ? std::atoi(argv[1]) : 40;
-  bench::ShownProgram program;
-  Form1* f = &program.show(program.app.form1());
+  ui::testing::QtProgram program;
+  Form1* f = &program.show(&App::form1);
 
   struct Probe {
     const char* name;

@@ -14,13 +14,12 @@
 
 #include "link/config_scrn.h"
 #include "link/form1.h"
-#include "link/testing/test_comm_control.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 #include "shell/form3.h"
 #include "shell/form5.h"
 #include "shell/frm_login.h"
-#include "ui/qt_platform.h"
+#include "ui/testing/qt_program.h"
 #include "ui/window_view.h"
 
 using namespace kestrava;
@@ -133,25 +132,7 @@ void checkGrid(QWidget* view, const diag::SignalGrid& grid) {
   }
 }
 
-QWidget* viewOf(ui::Views& views, form::Window& w) {
-  return views.viewOf(w);
-}
-
-struct Program {
-  ui::QtPlatform platform;
-  App app{platform, [this] {
-            return std::make_unique<link::testing::TestCommControl>(
-                [this] { return platform.nowMs(); });
-          }};
-  ui::Views views{app};
-  Program() { app.setObserver(&views); }
-  ~Program() { app.setObserver(nullptr); }
-  template <class W>
-  QWidget* show(W& w) {
-    app.dispatch([&] { app.show(w); });
-    return viewOf(views, w);
-  }
-};
+using ui::testing::QtProgram;
 
 }  // namespace
 
@@ -168,9 +149,9 @@ class LayoutTest : public QObject {
 };
 
 void LayoutTest::terminalWindow() {
-  Program p;
-  Form1& f = p.app.form1();
-  QWidget* view = p.show(f);
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  QWidget* view = p.views.viewOf(f);
   QCOMPARE(view->windowTitle(), QString("Kestrava Car"));
   checkWindow(view, kForm1);
   checkGrid(view, f.grid);
@@ -190,9 +171,9 @@ void LayoutTest::terminalWindow() {
 }
 
 void LayoutTest::terminalWindowKeepsItsPlacesWhenResized() {
-  Program p;
-  Form1& f = p.app.form1();
-  QWidget* view = p.show(f);
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  QWidget* view = p.views.viewOf(f);
   view->resize(1100, 700);
   QCoreApplication::processEvents();
   checkWindow(view, kForm1);
@@ -201,10 +182,9 @@ void LayoutTest::terminalWindowKeepsItsPlacesWhenResized() {
 }
 
 void LayoutTest::settingsWindow() {
-  Program p;
+  QtProgram p;
   p.app.form1();
-  ConfigScrn& c = p.app.configScrn();
-  QWidget* view = p.show(c);
+  QWidget* view = p.views.viewOf(p.show(&App::configScrn));
   QCOMPARE(view->windowTitle(), QString("Configure Comm Port"));
   checkWindow(view, kConfigScrn);
   QCOMPARE(view->minimumSize(), view->maximumSize());     // fixed frame
@@ -212,9 +192,9 @@ void LayoutTest::settingsWindow() {
 }
 
 void LayoutTest::replayWindow() {
-  Program p;
-  Replay& r = p.app.replay();
-  QWidget* view = p.show(r);
+  QtProgram p;
+  Replay& r = p.show(&App::replay);
+  QWidget* view = p.views.viewOf(r);
   QCOMPARE(view->windowTitle(), QString("Replay Kestrava Log File"));
   checkWindow(view, kReplay);
   checkGrid(view, r.grid);
@@ -231,8 +211,8 @@ void LayoutTest::replayWindow() {
 }
 
 void LayoutTest::splashLoginAndMenu() {
-  Program p;
-  QWidget* splash = p.show(p.app.form5());
+  QtProgram p;
+  QWidget* splash = p.views.viewOf(p.show(&App::form5));
   QCOMPARE(splash->windowTitle(), QString("Kestrava"));
   checkWindow(splash, kSplash);
   QCOMPARE(splash->findChild<QLabel*>("lblTitle")->font().pointSizeF(), 18.0);
@@ -240,7 +220,7 @@ void LayoutTest::splashLoginAndMenu() {
   QCOMPARE(splash->findChild<QLabel*>("lblVersion")->font().pointSizeF(), 13.5);
   QVERIFY(splash->maximumWidth() > splash->width());  // resizable
 
-  QWidget* login = p.show(p.app.login());
+  QWidget* login = p.views.viewOf(p.show(&App::login));
   QCOMPARE(login->windowTitle(), QString("Password challenge"));
   checkWindow(login, kLogin);
   QCOMPARE(login->minimumSize(), login->maximumSize());
@@ -248,7 +228,7 @@ void LayoutTest::splashLoginAndMenu() {
   QVERIFY(login->findChild<QWidget*>("txtUserName")->y() <
           login->findChild<QWidget*>("txtPassword")->y());
 
-  QWidget* menu = p.show(p.app.form3());
+  QWidget* menu = p.views.viewOf(p.show(&App::form3));
   QCOMPARE(menu->windowTitle(), QString("Kestrava Menu"));
   QStringList items;
   for (QAction* a : menu->findChild<QMenuBar*>()->actions()) items << a->text();
@@ -257,9 +237,8 @@ void LayoutTest::splashLoginAndMenu() {
 }
 
 void LayoutTest::accessKeysAndTabOrder() {
-  Program p;
-  frmLogin& login = p.app.login();
-  QWidget* view = p.show(login);
+  QtProgram p;
+  QWidget* view = p.views.viewOf(p.show(&App::login));
   QApplication::setActiveWindow(view);
   auto* password = view->findChild<QLineEdit*>("txtPassword");
   QCOMPARE(password->nextInFocusChain(), view->findChild<QWidget*>("txtUserName"));
@@ -268,11 +247,11 @@ void LayoutTest::accessKeysAndTabOrder() {
   QCOMPARE(view->findChild<QLabel*>("lblLabels(0)")->buddy(),
            view->findChild<QWidget*>("txtUserName"));
 
-  Form1& f = p.app.form1();
-  QWidget* form1 = p.show(f);
+  Form1& f = p.show(&App::form1);
+  QWidget* form1 = p.views.viewOf(f);
   form1->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form1));
-  auto* port = static_cast<link::testing::TestCommControl*>(&f.MSComm1);
+  auto* port = p.port;
   p.app.dispatch([&] { (void)port->setPortOpen(true); });
   // Through the window, as the keyboard gives them, so that access keys are looked up.
   // An access key presses the button as a click would (Qt shows the press for a moment).

@@ -16,7 +16,6 @@
 #include "link/config_scrn.h"
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
-#include "link/testing/test_comm_control.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 #include "shell/form3.h"
@@ -24,6 +23,7 @@
 #include "shell/module21.h"
 #include "support/pty.h"
 #include "ui/qt_platform.h"
+#include "ui/testing/qt_program.h"
 #include "ui/window_view.h"
 
 using namespace kestrava;
@@ -44,20 +44,7 @@ QAction* action(QWidget* window, const char* name) {
   return nullptr;
 }
 
-// The program as main() builds it, with the test serial component.
-struct Program {
-  ui::QtPlatform platform;
-  link::testing::TestCommControl* port = nullptr;
-  App app{platform, [this] {
-            auto made = std::make_unique<link::testing::TestCommControl>(
-                [this] { return platform.nowMs(); });
-            port = made.get();
-            return made;
-          }};
-  ui::Views views{app};
-  Program() { app.setObserver(&views); }
-  ~Program() { app.setObserver(nullptr); }
-};
+using ui::testing::QtProgram;
 
 // The program with the real serial component, on port 1 pointed at `device`.
 struct RealProgram {
@@ -117,7 +104,7 @@ class WindowsTest : public QObject {
 };
 
 void WindowsTest::splashClickMenuAndTerminalWindow() {
-  Program p;
+  QtProgram p;
   MODULE21_Main(p.app);
   QWidget* splash = topLevel("Form5");
   QVERIFY(splash);
@@ -168,14 +155,11 @@ void WindowsTest::splashClickMenuAndTerminalWindow() {
   QCOMPARE(action(form1, "MOpen")->text(), QString("Port &Open"));
   QVERIFY(!action(form1, "MOpen")->isChecked());
   QVERIFY(menu->isVisible());  // the menu stays open
-
-  // A picture for the record of how the window looks.
-  form1->grab().save(QDir::current().filePath("form1.png"));
 }
 
 void WindowsTest::passwordChallengeByKeyboard() {
-  Program p;
-  p.app.dispatch([&] { p.app.show(p.app.login()); });
+  QtProgram p;
+  p.show(&App::login);
   QWidget* login = topLevel("frmLogin");
   QVERIFY(login);
   login->activateWindow();
@@ -206,9 +190,8 @@ void WindowsTest::passwordChallengeByKeyboard() {
 }
 
 void WindowsTest::terminalMirrorsTheCoreIncrementally() {
-  Program p;
-  Form1* f = nullptr;
-  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
   QWidget* form1 = topLevel("Form1");
   auto* term = form1->findChild<QPlainTextEdit*>("Term");
   term->setFocus();
@@ -239,9 +222,8 @@ void WindowsTest::terminalMirrorsTheCoreIncrementally() {
 
 // Each chunk puts the caret at the end of Term: the widget scrolls there, as the box would.
 void WindowsTest::terminalFollowsWhatArrives() {
-  Program p;
-  Form1* f = nullptr;
-  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
   auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
   for (int i = 0; i < 400; ++i) {
     p.app.dispatch([&] {
@@ -263,9 +245,8 @@ void WindowsTest::terminalFollowsWhatArrives() {
 // A full terminal drops its head while a chunk arrives: the widget shows exactly the core's
 // text after the frame, with the lines that stayed kept as they were.
 void WindowsTest::terminalTrimmedAndExtendedInOneFrame() {
-  Program p;
-  Form1* f = nullptr;
-  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
   auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
   int line = 0;
@@ -297,9 +278,8 @@ void WindowsTest::terminalTrimmedAndExtendedInOneFrame() {
 // The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
 // which that happened, and grey again once the line is quiet. The frames are shown one by one.
 void WindowsTest::lampShowsEveryReceiptForAFrame() {
-  Program p;
-  Form1* f = nullptr;
-  p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
   auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
   const QColor grey(0xC0, 0xC0, 0xC0);
@@ -325,8 +305,8 @@ void WindowsTest::lampShowsEveryReceiptForAFrame() {
 }
 
 void WindowsTest::closingTheMenuEndsTheProgram() {
-  Program p;
-  p.app.dispatch([&] { p.app.show(p.app.form3()); });
+  QtProgram p;
+  p.show(&App::form3);
   QWidget* menu = topLevel("Form3");
   QVERIFY(menu);
   menu->close();
@@ -394,9 +374,8 @@ void WindowsTest::terminalOverAPseudoTerminal() {
 }
 
 void WindowsTest::replayWindowControls() {
-  Program p;
-  Replay* r = nullptr;
-  p.app.dispatch([&] { r = &p.app.showWindow(p.app.replay()); });
+  QtProgram p;
+  Replay* r = &p.show(&App::replay);
   QWidget* replay = topLevel("Replay");
   QVERIFY(replay);
   QCOMPARE(replay->windowTitle(), QString("Replay Kestrava Log File"));
@@ -419,7 +398,6 @@ void WindowsTest::replayWindowControls() {
   QCOMPARE(r->HScroll1.value(), 0);
   QVERIFY(!fast->isChecked());
   QVERIFY(!replay->findChild<QRadioButton*>("Option4")->isChecked());
-  replay->grab().save(QDir::current().filePath("replay.png"));
 }
 
 // The real window on real timers, fed by the simulator: "pmi 1" fills the grid, "reset" stops

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "link/testing/test_comm_control.h"
+#include "shell/app.h"
+#include "ui/qt_platform.h"
+#include "ui/window_view.h"
+
+namespace kestrava::ui::testing {
+
+// The program as main() builds it, on the Qt platform with its windows drawn, and the test
+// serial component in place of a serial port. For the Qt tests and the benchmarks.
+struct QtProgram {
+  QtPlatform platform;
+  link::testing::TestCommControl* port = nullptr;  // the terminal window's, once it is loaded
+  App app{platform, [this] {
+            auto made = std::make_unique<link::testing::TestCommControl>(
+                [this] { return platform.nowMs(); });
+            port = made.get();
+            return made;
+          }};
+  Views views{app};
+
+  QtProgram() { app.setObserver(&views); }
+  ~QtProgram() { app.setObserver(nullptr); }
+
+  // Loads and shows a window within a handler, as the menu does: `show(&App::form1)`.
+  template <class Window>
+  auto& show(Window window) {
+    using W = std::remove_reference_t<std::invoke_result_t<Window, App&>>;
+    W* shown = nullptr;
+    app.dispatch([&] { shown = &app.showWindow(std::invoke(window, app)); });
+    return *shown;
+  }
+};
+
+}  // namespace kestrava::ui::testing
