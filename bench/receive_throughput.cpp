@@ -32,7 +32,7 @@
 #include "link/qt/qt_comm_control.h"
 #include "shell/app.h"
 #include "ui/qt_platform.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 using namespace kestrava;
 using bench::cpuSeconds;

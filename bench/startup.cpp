@@ -16,7 +16,7 @@
 #include "shell/form5.h"
 #include "shell/module21.h"
 #include "ui/qt_platform.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 namespace {
 

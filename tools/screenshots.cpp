@@ -23,7 +23,7 @@
 #include "shell/form5.h"
 #include "shell/frm_login.h"
 #include "ui/qt_platform.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 using namespace kestrava;
 

@@ -4,7 +4,7 @@
 #include "shell/app.h"
 #include "shell/module21.h"
 #include "ui/qt_platform.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);

@@ -2,35 +2,24 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <map>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
 
 #include "runtime/application.h"
 #include "runtime/window.h"
+#include "ui/core_link.h"
+#include "ui/lamps.h"
+#include "ui/qt_convert.h"
+#include "ui/text_mirror.h"
 
 class QMenuBar;
-class QAction;
 
 namespace kestrava::ui {
 
-inline constexpr int kTwipsPerPixel = 15;
-inline int px(int twips) {
-  return twips / kTwipsPerPixel;
-}
-
-// Text of the core (one byte per character) as shown in a widget, one character for one, so
-// that positions agree: a carriage return becomes a zero-width space (Qt would take it for a
-// line break), a line feed the widget's line break.
-QString toDisplay(std::string_view text, bool multiLine);
-std::string fromDisplay(const QString& text);
-
 // The Qt window that mirrors one core window: a widget for every control at its designed
 // place, the menu bar, caption and visibility. It shows what the core holds and forwards what
-// the user does; it decides nothing.
+// the user does; it decides nothing. The parts it puts together: the widgets of each control
+// kind (widgets/), the text boxes' mirror (text_mirror), label colours (lamps), keys and pastes
+// (key_input) and the menus (menus).
 class WindowView : public QWidget {
   Q_OBJECT
 
@@ -38,7 +27,7 @@ class WindowView : public QWidget {
   WindowView(form::Application& app, form::Window& window);
   ~WindowView() override;
 
-  form::Window& window() const { return window_; }
+  form::Window& window() const { return link_.window(); }
   // Stops mirroring: the core window is going away.
   void detach();
   QWidget* widgetFor(const form::Control& control) const;
@@ -64,63 +53,20 @@ class WindowView : public QWidget {
 
  private:
   void build();
-  void buildMenus();
-  QWidget* makeWidget(form::Control& control);
+  void buildControls();
+  void orderTabs();
   void mirror(form::Control& control, form::Prop prop);
-  template <class Edit>
-  void follow(form::TextBox& box, Edit* widget);
-  void markDirty(form::TextBox& box);
-  void markColour(form::Label& label);
-  void showColour(form::Label& label, form::Color colour);
-  void flushText();
   void startFrame();
-  void flush(form::TextBox& box);
-  void syncText(form::TextBox& box);
-  void showSelection(form::TextBox& box);
-  void syncSelectionFromWidget(form::TextBox& box);
-  bool routeKey(form::Control* control, QKeyEvent* event);
-  void userAction(const std::function<void()>& action);
   void setShown(bool shown);
 
-  form::Application& app_;
-  form::Window& window_;
+  CoreLink link_;
+  TextMirror text_;
+  LampPainter lamps_;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   std::map<const form::Control*, QWidget*> widgets_;
   std::map<QObject*, form::Control*> controls_;
-  std::vector<std::function<void()>> disconnects_;
-  std::set<form::TextBox*> dirty_;                     // boxes whose widgets are behind
-  std::map<const form::TextBox*, std::string> shown_;  // what each text widget shows
-  // A label's colour as its widget shows it, its colour at rest (as designed) and the last
-  // other colour it took since the last frame: a lamp lit and put out again within one frame
-  // still shows lit for that frame, and one lit again and again stays lit.
-  struct Lamp {
-    form::Color rest = 0;
-    form::Color shown = 0;
-    std::optional<form::Color> lit;
-  };
-  std::map<form::Label*, Lamp> lamps_;
-  std::set<form::Label*> lampsBehind_;
-  QTimer flushTimer_;
-  int applying_ = 0;  // >0 while the view itself changes widgets
-  bool detached_ = false;
-};
-
-// Builds and drops the views as the core loads and unloads its windows.
-class Views : public form::WindowObserver {
- public:
-  explicit Views(form::Application& app);
-  ~Views() override;
-
-  void windowLoaded(form::Window& window) override;
-  void windowUnloaded(form::Window& window) override;
-  void windowRefresh(form::Window& window) override;
-
-  WindowView* viewOf(const form::Window& window) const;
-
- private:
-  form::Application& app_;
-  std::map<const form::Window*, WindowView*> views_;
+  QTimer frameTimer_;
 };
 
 }  // namespace kestrava::ui

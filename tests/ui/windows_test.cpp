@@ -24,7 +24,7 @@
 #include "support/pty.h"
 #include "ui/qt_platform.h"
 #include "ui/testing/qt_program.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 using namespace kestrava;
 

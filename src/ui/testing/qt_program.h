@@ -6,7 +6,7 @@
 #include "link/testing/test_comm_control.h"
 #include "shell/app.h"
 #include "ui/qt_platform.h"
-#include "ui/window_view.h"
+#include "ui/views.h"
 
 namespace kestrava::ui::testing {
 

@@ -1,0 +1,127 @@
+#include "ui/text_mirror.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <utility>
+
+#include "runtime/text_diff.h"
+#include "ui/qt_convert.h"
+
+namespace kestrava::ui {
+
+TextMirror::TextMirror(CoreLink& link, std::function<void()> frameWanted)
+    : link_(link), frameWanted_(std::move(frameWanted)) {}
+
+void TextMirror::follow(form::TextBox& box, QPlainTextEdit* widget) {
+  watch(box, widget);
+}
+
+void TextMirror::follow(form::TextBox& box, QLineEdit* widget) {
+  watch(box, widget);
+}
+
+template <class Edit>
+void TextMirror::watch(form::TextBox& box, Edit* widget) {
+  widgets_[&box] = widget;
+  shown_[&box] = box.text();
+  auto takeSelection = [this, &box] {
+    if (!link_.applying()) takeSelectionFromWidget(box);
+  };
+  QObject::connect(widget, &Edit::cursorPositionChanged, widget, takeSelection);
+  QObject::connect(widget, &Edit::selectionChanged, widget, takeSelection);
+  link_.listen(box.edited, [this, &box](const form::TextEdit&) { markBehind(box); });
+}
+
+void TextMirror::markBehind(form::TextBox& box) {
+  behind_.insert(&box);
+  frameWanted_();
+}
+
+void TextMirror::flush(form::TextBox& box) {
+  if (behind_.erase(&box)) sync(box);
+}
+
+void TextMirror::flushVisible() {
+  std::set<form::TextBox*> hidden;
+  for (form::TextBox* box : std::exchange(behind_, {})) {
+    if (box->visible()) {
+      sync(*box);
+    } else {
+      hidden.insert(box);  // caught up when it is shown
+    }
+  }
+  behind_.merge(hidden);
+}
+
+// Brings the widget's text to the box's: a head the core dropped goes first, then one
+// replacement between the common head and tail of what it shows and what the core holds. Then
+// it shows the core's selection.
+void TextMirror::sync(form::TextBox& box) {
+  if (link_.detached()) return;
+  QWidget* w = widgets_.at(&box);
+  std::string& shown = shown_[&box];
+  const std::string& text = box.text();
+  CoreLink::Applying applying(link_);
+  if (shown != text) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+      QTextCursor cursor(plain->document());
+      // The dropped head goes first, as an edit of its own: the text that stays keeps its
+      // blocks and their layout, and only what is new is laid out.
+      if (const std::size_t dropped = form::droppedHead(shown, text)) {
+        cursor.setPosition(static_cast<int>(dropped), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        shown.erase(0, dropped);
+      }
+      const auto [head, tail] = form::commonEnds(shown, text);
+      cursor.setPosition(static_cast<int>(head));
+      cursor.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
+      cursor.insertText(
+          toDisplay(std::string_view(text).substr(head, text.size() - head - tail), true));
+    } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      line->setText(toDisplay(text, false));
+    }
+    shown = text;
+  }
+  showSelection(box);
+}
+
+void TextMirror::showSelection(form::TextBox& box) {
+  QWidget* w = widgets_.at(&box);
+  const int start = box.selStart();
+  const int end = start + box.selLength();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    QTextCursor cursor = plain->textCursor();
+    if (cursor.anchor() != start || cursor.position() != end) {
+      cursor.setPosition(start);
+      cursor.setPosition(end, QTextCursor::KeepAnchor);
+      plain->setTextCursor(cursor);
+    }
+    // Placing the caret brings it into view, also when text inserted in front of the widget's
+    // cursor carried it to its place already: the terminal follows what arrives.
+    plain->ensureCursorVisible();
+  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    if (box.selLength() > 0) {
+      line->setSelection(start, box.selLength());
+    } else {
+      line->setCursorPosition(start);
+    }
+  }
+}
+
+void TextMirror::takeSelectionFromWidget(form::TextBox& box) {
+  QWidget* w = widgets_.at(&box);
+  int start = 0;
+  int length = 0;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    const QTextCursor c = plain->textCursor();
+    start = c.selectionStart();
+    length = c.selectionEnd() - c.selectionStart();
+  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+  }
+  link_.userAction([&box, start, length] { box.userSelect(start, length); });
+}
+
+}  // namespace kestrava::ui

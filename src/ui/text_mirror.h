@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "runtime/controls.h"
+#include "ui/core_link.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace kestrava::ui {
+
+// Text widgets follow their boxes once a frame: a terminal fed hundreds of chunks a second is
+// laid out and painted once a frame, not once a chunk. The user's caret and selection go to the
+// core at once; the core's edits come back with the next frame, or at once before the user
+// acts on the widget.
+class TextMirror {
+ public:
+  // `frameWanted` asks the view for a frame: something is behind.
+  TextMirror(CoreLink& link, std::function<void()> frameWanted);
+
+  void follow(form::TextBox& box, QPlainTextEdit* widget);
+  void follow(form::TextBox& box, QLineEdit* widget);
+
+  // The box's text or selection changed: its widget catches up with the next frame (a hidden
+  // box when it is shown).
+  void markBehind(form::TextBox& box);
+  // Brings one box's widget up to the box now, if it is behind.
+  void flush(form::TextBox& box);
+  // Brings every visible box's widget up to its box.
+  void flushVisible();
+  void clear() { behind_.clear(); }
+
+ private:
+  template <class Edit>
+  void watch(form::TextBox& box, Edit* widget);
+  void sync(form::TextBox& box);
+  void showSelection(form::TextBox& box);
+  void takeSelectionFromWidget(form::TextBox& box);
+
+  CoreLink& link_;
+  std::function<void()> frameWanted_;
+  std::map<const form::TextBox*, QWidget*> widgets_;
+  std::set<form::TextBox*> behind_;
+  std::map<const form::TextBox*, std::string> shown_;  // what each widget shows
+};
+
+}  // namespace kestrava::ui
