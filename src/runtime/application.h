@@ -85,6 +85,8 @@ class Application {
                 std::string title = {});
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog);
   void beep() { platform_.beep(); }
+  std::string clipboardText() { return platform_.clipboardText(); }
+  void setClipboardText(const std::string& text) { platform_.setClipboardText(text); }
   void doEvents();
   std::int64_t nowMs() { return platform_.nowMs(); }
   // Files by number, shared by all windows.

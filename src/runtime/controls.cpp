@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "application.h"
 #include "text_diff.h"
 #include "window.h"
 
@@ -116,10 +117,55 @@ void TextBox::keyPress(int keyAscii) {
     setSelText({});
   } else if (keyAscii == kKeyReturn) {
     if (multiLine_) setSelText("\r\n");
+  } else if (keyAscii == kCtrlA) {
+    selectAll();
+  } else if (keyAscii == kCtrlC) {
+    copy();
+  } else if (keyAscii == kCtrlV) {
+    setSelText(window().app().clipboardText());
+  } else if (keyAscii == kCtrlX) {
+    cut();
   } else if (keyAscii >= 32 && keyAscii <= 255) {
     const char c = static_cast<char>(keyAscii);
     setSelText(std::string_view(&c, 1));
   }
+}
+
+void TextBox::copy() {
+  if (passwordChar_ || selLength_ == 0) return;
+  window().app().setClipboardText(selText());
+}
+
+void TextBox::cut() {
+  if (passwordChar_ || selLength_ == 0) return;
+  copy();
+  setSelText({});
+}
+
+void TextBox::userPaste(std::string_view text) {
+  if (!KeyPress) {
+    setSelText(text);
+    return;
+  }
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int code = static_cast<unsigned char>(text[i]);
+    if (code == '\n' || code == '\r') {
+      if (code == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      code = kKeyReturn;
+    }
+    KeyPress(code);
+    if (code == kKeyReturn && multiLine_) {
+      kept += "\r\n";
+    } else if (code > 0 && code <= 255) {
+      kept.push_back(static_cast<char>(code));
+    }
+  }
+  if (!kept.empty()) setSelText(kept);
+}
+
+void TextBox::pasteClipboard() {
+  userPaste(window().app().clipboardText());
 }
 
 void TextBox::deleteForward() {

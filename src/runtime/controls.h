@@ -69,6 +69,17 @@ class TextBox : public Control {
   void keyPress(int keyAscii);
   void deleteForward();  // the Delete key's effect
   void paste(std::string_view text) { setSelText(text); }
+  // The clipboard as the user reaches it (keys, the edit menu, a middle click). Copying and
+  // cutting take the selection; a password box gives nothing away.
+  void copy();
+  void cut();
+  void selectAll() { userSelect(0, length()); }
+  // A paste by the user. A box with a KeyPress handler takes the text as if typed, one
+  // KeyPress per character (a line break as one Enter), and inserts what the handler let
+  // through as one edit: a terminal that sends what is typed sends what is pasted. A box
+  // without one inserts the text as it stands.
+  void userPaste(std::string_view text);
+  void pasteClipboard();
   // The user moved the caret or selected text in the view.
   void userSelect(int start, int length);
 

@@ -63,6 +63,10 @@ class Platform {
   virtual std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) = 0;
   // Leaves the event loop; the program ends once the current handler has unwound.
   virtual void quit() = 0;
+  // The desktop's clipboard, as text of the core (one byte per character, lines ending CR LF
+  // or LF as they came).
+  virtual std::string clipboardText() = 0;
+  virtual void setClipboardText(const std::string& text) = 0;
 };
 
 }  // namespace kestrava::form

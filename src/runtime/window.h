@@ -21,6 +21,12 @@ inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyDelete = 46;
+// Character codes of Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+X, whose normal effect in a text box is
+// select all, copy, paste and cut.
+inline constexpr int kCtrlA = 1;
+inline constexpr int kCtrlC = 3;
+inline constexpr int kCtrlV = 22;
+inline constexpr int kCtrlX = 24;
 inline constexpr int kShiftMask = 1;
 inline constexpr int kCtrlMask = 2;
 inline constexpr int kAltMask = 4;

@@ -1,11 +1,8 @@
 #include "ui/key_input.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 
 #include "runtime/controls.h"
-#include "ui/qt_convert.h"
 
 namespace kestrava::ui {
 namespace {
@@ -57,7 +54,8 @@ int keyCodeOf(const QKeyEvent* e) {
 }
 
 int keyAsciiOf(const QKeyEvent* e) {
-  switch (e->key()) {
+  const int key = e->key();
+  switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return 13;
@@ -67,6 +65,25 @@ int keyAsciiOf(const QKeyEvent* e) {
       return 27;
     default:
       break;
+  }
+  // Ctrl with a letter gives its control character (Ctrl+C 3, Ctrl+V 22), whatever text the
+  // platform put into the event; Ctrl+[ to Ctrl+_ give 27 to 31.
+  if (e->modifiers() & Qt::ControlModifier) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
+    switch (key) {
+      case Qt::Key_BracketLeft:
+        return 27;
+      case Qt::Key_Backslash:
+        return 28;
+      case Qt::Key_BracketRight:
+        return 29;
+      case Qt::Key_AsciiCircum:
+        return 30;
+      case Qt::Key_Underscore:
+        return 31;
+      default:
+        return 0;
+    }
   }
   const QString text = e->text();
   if (text.size() != 1) return 0;
@@ -98,17 +115,22 @@ bool routeKey(CoreLink& link, form::Control* control, QKeyEvent* e) {
   if (control && control->kind() == form::Kind::TextBox) {
     auto& box = *static_cast<form::TextBox*>(control);
     if (isNavigationKey(key)) return false;
-    if (mods & Qt::ControlModifier) {
-      if (key == Qt::Key_C || key == Qt::Key_A || key == Qt::Key_Insert) return false;
-      if (key == Qt::Key_V) {
-        const std::string text = fromDisplay(QApplication::clipboard()->text());
-        link.userAction([&box, text] { box.paste(text); });
-      } else if (key == Qt::Key_X && box.selLength() > 0) {
-        QApplication::clipboard()->setText(toDisplay(box.selText(), box.multiLine()));
-        link.userAction([&box] { box.paste({}); });
-      }
-      return true;  // no other editing shortcut may change the text behind the core's back
+    // The clipboard keys beside Ctrl+C, Ctrl+V and Ctrl+X, which are characters like any other
+    // (the box's KeyPress sees them and may send them instead).
+    if (key == Qt::Key_Insert && mods == Qt::ShiftModifier) {
+      link.userAction([&box] { box.pasteClipboard(); });
+      return true;
     }
+    if (key == Qt::Key_Insert && mods == Qt::ControlModifier) {
+      link.userAction([&box] { box.copy(); });
+      return true;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ShiftModifier) {
+      link.userAction([&box] { box.cut(); });
+      return true;
+    }
+    // No other editing shortcut may change the text behind the core's back.
+    if ((mods & Qt::ControlModifier) && ascii == 0) return true;
     if (code == form::kKeyDelete) {
       link.userAction([&box] {
         box.keyDown(form::kKeyDelete, 0);
@@ -130,6 +152,15 @@ bool routeKey(CoreLink& link, form::Control* control, QKeyEvent* e) {
     return true;
   }
   return false;
+}
+
+void typeCommitted(CoreLink& link, form::Control* control, const QString& text) {
+  form::Window& window = link.window();
+  for (const QChar ch : text) {
+    const int ascii = ch.unicode() <= 255 ? ch.unicode() : 0;
+    if (ascii == 0) continue;
+    link.userAction([&window, control, ascii] { window.pressKey(control, 0, 0, ascii); });
+  }
 }
 
 }  // namespace kestrava::ui

@@ -4,6 +4,7 @@
 #include "ui/core_link.h"
 
 class QKeyEvent;
+class QString;
 
 namespace kestrava::ui {
 
@@ -16,5 +17,7 @@ int shiftOf(const QKeyEvent* e);
 // Hands a key pressed on `control` (null: the window itself) to the core. True when the core
 // took it; false leaves it to the toolkit (navigation, Tab, access keys).
 bool routeKey(CoreLink& link, form::Control* control, QKeyEvent* event);
+// Characters an input method committed, each as a key press of its own (Latin-1 only).
+void typeCommitted(CoreLink& link, form::Control* control, const QString& text);
 
 }  // namespace kestrava::ui

@@ -7,11 +7,13 @@
 namespace kestrava::ui {
 namespace {
 
-void bind(CoreLink& link, form::MenuItem& item, QAction* action, bool checkable) {
+void bind(CoreLink& link, form::MenuItem& item, QAction* action) {
   action->setObjectName(QString::fromStdString(item.name()));
-  action->setCheckable(checkable);
   auto sync = [&item, action] {
     action->setEnabled(item.enabled());
+    // Only an item the core has ticked is drawn with a check mark; the others are plain
+    // commands, without an empty tick box that would make them look like toggles.
+    action->setCheckable(item.checked());
     action->setChecked(item.checked());
   };
   sync();
@@ -31,7 +33,7 @@ QMenuBar* buildMenuBar(CoreLink& link, QWidget* parent) {
   bar->setObjectName("menuBar");
   for (const auto& item : top) {
     if (item->items().empty()) {
-      bind(link, *item, bar->addAction(QString::fromLatin1(item->caption())), false);
+      bind(link, *item, bar->addAction(QString::fromLatin1(item->caption())));
       continue;
     }
     QMenu* menu = bar->addMenu(QString::fromLatin1(item->caption()));
@@ -41,7 +43,7 @@ QMenuBar* buildMenuBar(CoreLink& link, QWidget* parent) {
       if (child->isSeparator()) {
         menu->addSeparator()->setObjectName(QString::fromStdString(child->name()));
       } else {
-        bind(link, *child, menu->addAction(QString::fromLatin1(child->caption())), true);
+        bind(link, *child, menu->addAction(QString::fromLatin1(child->caption())));
       }
     }
   }

@@ -1,11 +1,15 @@
 #include "ui/qt_platform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QTimer>
+
+#include "ui/qt_convert.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -91,6 +95,16 @@ form::Answer toAnswer(int button, form::Buttons buttons) {
   }
 }
 
+// "All Files (*.*)" means every file, as it does on Windows, also one whose name has no dot:
+// when it is chosen, the dialog's file model takes "*" instead.
+void matchEveryFileForStarDotStar(QFileDialog& dialog) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (!model) return;
+  QObject::connect(&dialog, &QFileDialog::filterSelected, model, [model](const QString& chosen) {
+    if (chosen.endsWith(QStringLiteral("(*.*)"))) model->setNameFilters({QStringLiteral("*")});
+  });
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform() {
@@ -105,34 +119,41 @@ QtPlatform::QtPlatform() {
 }
 
 form::Answer QtPlatform::messageBox(const form::MessageBoxSpec& box) {
-  QMessageBox dialog(standardIcon(box.icon), QString::fromLatin1(box.title),
-                     QString::fromLatin1(box.text), standardButtons(box.buttons),
-                     QApplication::activeWindow());
+  QMessageBox dialog(standardIcon(box.icon), fromSystemText(box.title), fromSystemText(box.text),
+                     standardButtons(box.buttons), QApplication::activeWindow());
   dialog.setObjectName("MsgBox");
   return toAnswer(dialog.exec(), box.buttons);
 }
 
 QStringList QtPlatform::nameFilters(const std::string& filter) {
-  const QStringList parts = QString::fromLatin1(filter).split('|');
+  const QStringList parts = fromSystemText(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& description = parts[i];
+    // "Log Files (*.LOG)" shows its patterns already, and the dialog matches names without
+    // regard to case.
+    if (description.endsWith(')') && description.contains('(')) {
+      filters << description;
+      continue;
+    }
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    filters << parts[i] + " (" + patterns + ")";
+    filters << description + " (" + patterns + ")";
   }
   return filters;
 }
 
 form::FileDialogResult QtPlatform::showOpenDialog(const form::FileDialogSpec& spec) {
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromLatin1(spec.title));
+  QFileDialog dialog(QApplication::activeWindow(), fromSystemText(spec.title));
   dialog.setObjectName("OpenLog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // The program decides itself what to do about a name that does not exist yet.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilters(nameFilters(spec.filter));
-  dialog.setDefaultSuffix(QString::fromLatin1(spec.defaultExt));
-  if (!spec.fileName.empty()) dialog.selectFile(QString::fromLatin1(spec.fileName));
+  dialog.setDefaultSuffix(fromSystemText(spec.defaultExt));
+  matchEveryFileForStarDotStar(dialog);
+  if (!spec.fileName.empty()) dialog.selectFile(fromSystemText(spec.fileName));
   form::FileDialogResult result;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
   const QFileInfo chosen(dialog.selectedFiles().front());
@@ -141,6 +162,16 @@ form::FileDialogResult QtPlatform::showOpenDialog(const form::FileDialogSpec& sp
   result.path = chosen.absoluteFilePath().toStdString();
   result.fileTitle = chosen.fileName().toStdString();
   return result;
+}
+
+std::string QtPlatform::clipboardText() {
+  return fromDisplay(QApplication::clipboard()->text());
+}
+
+void QtPlatform::setClipboardText(const std::string& text) {
+  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QApplication::clipboard()->setText(shown);
 }
 
 void QtPlatform::beep() {

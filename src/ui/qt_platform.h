@@ -19,6 +19,8 @@ class QtPlatform : public form::Platform {
   std::int64_t nowMs() override { return clock_.elapsed(); }
   std::unique_ptr<form::TimerBackend> createTimer(std::function<void()> tick) override;
   void quit() override;
+  std::string clipboardText() override;
+  void setClipboardText(const std::string& text) override;
 
   // "Description|pattern|Description|pattern" as a Qt name filter list.
   static QStringList nameFilters(const std::string& filter);

@@ -1,6 +1,7 @@
 #include "ui/window_view.h"
 
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/clipboard_routes.h"
 #include "ui/key_input.h"
 #include "ui/menus.h"
 #include "ui/widgets/label_widget.h"
@@ -51,7 +53,7 @@ QWidget* WindowView::widgetFor(const form::Control& control) const {
 
 void WindowView::build() {
   form::Window& window = link_.window();
-  setWindowTitle(QString::fromLatin1(window.caption()));
+  setWindowTitle(fromSystemText(window.caption()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -74,7 +76,7 @@ void WindowView::build() {
   }
 
   link_.listen(window.changed, [this](form::Prop p) {
-    if (p == form::Prop::Caption) setWindowTitle(QString::fromLatin1(link_.window().caption()));
+    if (p == form::Prop::Caption) setWindowTitle(fromSystemText(link_.window().caption()));
     if (p == form::Prop::Visible) setShown(link_.window().shown());
   });
   link_.listen(window.raiseRequested, [this] {
@@ -100,9 +102,18 @@ void WindowView::buildControls() {
       lamps_.add(static_cast<form::Label&>(*control), w);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       plain->viewport()->installEventFilter(this);
-      text_.follow(static_cast<form::TextBox&>(*control), plain);
+      auto& box = static_cast<form::TextBox&>(*control);
+      text_.follow(box, plain);
+      // A scroll area gives the menu's place in its viewport's coordinates.
+      connect(plain, &QWidget::customContextMenuRequested, this, [this, &box, plain](QPoint at) {
+        showEditMenu(link_, box, plain, plain->viewport()->mapToGlobal(at));
+      });
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-      text_.follow(static_cast<form::TextBox&>(*control), line);
+      auto& box = static_cast<form::TextBox&>(*control);
+      text_.follow(box, line);
+      connect(line, &QWidget::customContextMenuRequested, this, [this, &box, line](QPoint at) {
+        showEditMenu(link_, box, line, line->mapToGlobal(at));
+      });
     }
     link_.listen(control->changed, [this, control](form::Prop p) { mirror(*control, p); });
   }
@@ -234,9 +245,23 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
         link_.userAction([picture] { picture->click(); });
         return true;
       }
-      if (mouse->button() == Qt::MiddleButton) return true;  // no selection paste
+      if (mouse->button() == Qt::MiddleButton && control->kind() == form::Kind::TextBox) {
+        pasteSelection(link_, *static_cast<form::TextBox*>(control));
+        return true;
+      }
       break;
     }
+    case QEvent::MouseButtonRelease:
+      // On X11 a text widget pastes the selection itself when the middle button comes up.
+      return control->kind() == form::Kind::TextBox &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    case QEvent::InputMethod:
+      // Composed characters (dead keys, an input method) are typed characters too.
+      if (control->kind() == form::Kind::TextBox) {
+        typeCommitted(link_, control, static_cast<QInputMethodEvent*>(event)->commitString());
+        return true;
+      }
+      break;
     case QEvent::Drop:
       return true;
     default:

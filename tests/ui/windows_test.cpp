@@ -381,20 +381,19 @@ void WindowsTest::replayWindowControls() {
   QCOMPARE(replay->windowTitle(), QString("Replay Kestrava Log File"));
   auto* bar = replay->findChild<QScrollBar*>("HScroll1");
   QVERIFY(bar);
-  QCOMPARE(bar->value(), 1000);
-  QVERIFY(bar->invertedAppearance());  // 1000 at the left end, 0 at the right
+  QCOMPARE(bar->value(), bar->minimum());  // 1000 stands at the left end
   auto* slow = replay->findChild<QRadioButton*>("Option3");
   auto* fast = replay->findChild<QRadioButton*>("Option1");
   QVERIFY(slow->isChecked());
   QVERIFY(!replay->findChild<QPushButton*>("Command1")->isEnabled());
   QTest::mouseClick(fast, Qt::LeftButton);
   QCOMPARE(r->HScroll1.value(), 100);
-  QCOMPARE(bar->value(), 100);
+  QCOMPARE(bar->value(), 900);  // a tenth of the way from the right end
   QVERIFY(fast->isChecked());
   QVERIFY(!slow->isChecked());
   QTRY_COMPARE(replay->findChild<QPlainTextEdit*>("Text5")->toPlainText(), QString("100"));
-  // Inverted, the lowest value stands at the right end.
-  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  // The lowest value stands at the right end.
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
   QCOMPARE(r->HScroll1.value(), 0);
   QVERIFY(!fast->isChecked());
   QVERIFY(!replay->findChild<QRadioButton*>("Option4")->isChecked());

@@ -53,6 +53,9 @@ class VirtualPlatform : public Platform {
   void answerDialog(FileDialogResult result) { dialogAnswers_.push_back(std::move(result)); }
   const std::vector<FileDialogSpec>& dialogs() const { return dialogs_; }
 
+  // --- the clipboard
+  std::string clipboard;
+
   int beeps() const { return beeps_; }
   bool quitCalled() const { return quit_; }
 
@@ -62,6 +65,8 @@ class VirtualPlatform : public Platform {
   void processEvents() override;
   std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) override;
   void quit() override { quit_ = true; }
+  std::string clipboardText() override { return clipboard; }
+  void setClipboardText(const std::string& text) override { clipboard = text; }
 
  private:
   class VirtualTimer;

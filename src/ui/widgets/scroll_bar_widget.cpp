@@ -1,25 +1,43 @@
 #include "ui/widgets/scroll_bar_widget.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace kestrava::ui {
 
 ScrollBarWidget::ScrollBarWidget(form::HScrollBar& bar, CoreLink& link, QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent), bar_(bar), link_(link) {
-  setRange(std::min(bar.min(), bar.max()), std::max(bar.min(), bar.max()));
-  setInvertedAppearance(bar.min() > bar.max());
-  setInvertedControls(bar.min() > bar.max());
+  setRange(0, std::abs(bar.max() - bar.min()));
+  // Qt's scroll bar turns its keys round so that its wheel scrolls text the way it turns: here
+  // Right and End go right, and the wheel is turned round by itself (below).
+  setInvertedControls(false);
   setSingleStep(bar.smallChange());
   setPageStep(bar.largeChange());
-  setValue(bar.value());
-  connect(this, &QScrollBar::valueChanged, this, [this](int v) {
-    if (!link_.applying()) link_.userAction([this, v] { bar_.setValue(v); });
+  setValue(toPosition(bar.value()));
+  connect(this, &QScrollBar::valueChanged, this, [this](int position) {
+    if (link_.applying()) return;
+    const int value = toValue(position);
+    link_.userAction([this, value] { bar_.setValue(value); });
   });
+}
+
+int ScrollBarWidget::toPosition(int value) const {
+  return std::abs(value - bar_.min());
+}
+
+int ScrollBarWidget::toValue(int position) const {
+  return bar_.max() >= bar_.min() ? bar_.min() + position : bar_.min() - position;
+}
+
+// The wheel turned down moves the thumb right, as on every horizontal scroll bar.
+void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
+  setInvertedControls(true);
+  QScrollBar::wheelEvent(event);
+  setInvertedControls(false);
 }
 
 void ScrollBarWidget::showValue() {
   CoreLink::Applying applying(link_);
-  setValue(bar_.value());
+  setValue(toPosition(bar_.value()));
 }
 
 }  // namespace kestrava::ui

@@ -41,7 +41,7 @@ QPlainTextEdit* makeMultiLineEdit(const form::TextBox& box, QWidget* parent) {
       QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), w, SLOT(_q_showOrHideScrollBars()));
     }
   }
-  w->setContextMenuPolicy(Qt::NoContextMenu);
+  w->setContextMenuPolicy(Qt::CustomContextMenu);  // the core's edit menu
   w->setAcceptDrops(false);
   w->setPlainText(toDisplay(box.text(), true));
   return w;
@@ -49,7 +49,7 @@ QPlainTextEdit* makeMultiLineEdit(const form::TextBox& box, QWidget* parent) {
 
 QLineEdit* makeLineEdit(const form::TextBox& box, QWidget* parent) {
   auto* w = new QLineEdit(parent);
-  w->setContextMenuPolicy(Qt::NoContextMenu);
+  w->setContextMenuPolicy(Qt::CustomContextMenu);  // the core's edit menu
   w->setDragEnabled(false);
   w->setAcceptDrops(false);
   if (box.passwordChar()) {
