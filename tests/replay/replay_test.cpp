@@ -120,6 +120,34 @@ TEST_F(ReplayWindow, AKeyOnTheStepButtonEndsPlaybackAtTheEndOnly) {
   EXPECT_FALSE(r->Command1.enabled());
 }
 
+// The window has no cancel button: Esc, and any key without a character, is a key on "-->"
+// like a letter.
+TEST_F(ReplayWindow, EveryKindOfKeyOnTheStepButtonEndsPlaybackAtTheEnd) {
+  pause();
+  struct Key {
+    int code;
+    int shift;
+    int ascii;
+  };
+  for (const Key key : {Key{form::kKeyEscape, 0, 27}, Key{form::kKeyEscape, form::kShiftMask, 27},
+                        Key{form::kKeyDelete, 0, 0}, Key{112 /* F1 */, form::kCtrlMask, 0}}) {
+    SCOPED_TRACE(key.code);
+    open(log("one.log", "only\r\n"));
+    h.run([&] { (void)r->Command1.setFocus(); });
+    h.run([&] { r->pressKey(&r->Command1, key.code, key.shift, key.ascii); });
+    EXPECT_TRUE(r->Command1.enabled()) << "a line is left: the key does nothing";
+    EXPECT_EQ(r->ReplayLine, "");
+    step();
+    ASSERT_EQ(r->ReplayLine, "only");
+    h.run([&] { r->pressKey(&r->Command1, key.code, key.shift, key.ascii); });
+    EXPECT_FALSE(r->Command1.enabled());
+    EXPECT_FALSE(r->Timer7.enabled());
+    EXPECT_EQ(r->ReplayFileNo, 0);
+    EXPECT_EQ(h.app.files().FreeFile(), 1) << "the log was closed";
+    r->ReplayLine.clear();
+  }
+}
+
 TEST_F(ReplayWindow, AStepDuringRunningPlaybackTakesTheNextLine) {
   open(log("count.log", "1\r\n2\r\n3\r\n4\r\n"));
   h.advance(1000);

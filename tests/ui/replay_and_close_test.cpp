@@ -1,0 +1,97 @@
+// Keys and close requests through the real widgets: Esc on the replay window's "-->", and a
+// close requested again while the terminal window's close sequence waits for the port.
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "replay/replay.h"
+#include "shell/app.h"
+#include "ui/testing/qt_program.h"
+
+using namespace kestrava;
+using ui::testing::QtProgram;
+
+namespace {
+
+QWidget* topLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == name && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+QAction* action(QWidget* window, const char* name) {
+  for (QAction* a : window->findChildren<QAction*>()) {
+    if (a->objectName() == name) return a;
+  }
+  return nullptr;
+}
+
+// Chooses `path` in the open dialog that `open` brings up, as the user would type it.
+void chooseInDialog(QAction* open, const QString& path) {
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();  // the dialog's Open button
+      answered = true;
+    }
+  });
+  open->trigger();
+  QVERIFY(answered);
+}
+
+}  // namespace
+
+class ReplayAndCloseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void escapeOnTheStepButtonEndsPlaybackAtTheEnd();
+};
+
+// The replay window has no cancel button: Esc on "-->" is a key on it like any other, which
+// ends the playback once the log has no line left, and does nothing before.
+void ReplayAndCloseTest::escapeOnTheStepButtonEndsPlaybackAtTheEnd() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("visit.log");
+  std::ofstream(path.toStdString(), std::ios::binary) << "first\r\nlast\r\n";
+  QtProgram p;
+  Replay* r = &p.show(&App::replay);
+  QWidget* replay = topLevel("Replay");
+  QVERIFY(replay);
+  QTest::mouseClick(replay->findChild<QRadioButton*>("Option4"), Qt::LeftButton);  // "Pause"
+  chooseInDialog(action(replay, "MRplayLog"), path);
+  auto* step = replay->findChild<QPushButton*>("Command1");
+  QTRY_VERIFY(step->isEnabled());
+  QVERIFY(r->Timer7.enabled());
+
+  QTest::mouseClick(step, Qt::LeftButton);
+  QCOMPARE(r->ReplayLine, std::string("first"));
+  step->setFocus();
+  QTest::keyClick(step, Qt::Key_Escape);
+  QCOMPARE(r->ReplayLine, std::string("first"));
+  QVERIFY(step->isEnabled());
+  QVERIFY(r->Timer7.enabled());
+  QVERIFY(r->ReplayFileNo != 0);
+
+  QTest::mouseClick(step, Qt::LeftButton);
+  QCOMPARE(r->ReplayLine, std::string("last"));
+  QVERIFY(step->isEnabled());
+  QTest::keyClick(step, Qt::Key_Escape);
+  QTRY_VERIFY(!step->isEnabled());
+  QVERIFY(!r->Command1.enabled());
+  QVERIFY(!r->Timer7.enabled());
+  QCOMPARE(r->ReplayFileNo, std::int16_t{0});
+  QCOMPARE(p.app.files().FreeFile(), std::int16_t{1});  // the log was closed
+  QCOMPARE(r->Term.text(), std::string("\r\nfirst\r\nlast"));
+}
+
+QTEST_MAIN(ReplayAndCloseTest)
+#include "replay_and_close_test.moc"
