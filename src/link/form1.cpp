@@ -153,6 +153,17 @@ std::int64_t Form1::deadlineIn(int seconds) {
 }
 
 void Form1::Form_Unload(bool& cancel) {
+  // The drain wait lets events run, a further close request among them (the close box, Exit):
+  // it is ignored, and the window stays for the sequence that runs to decide.
+  if (closing_) {
+    cancel = true;
+    return;
+  }
+  closing_ = true;
+  struct Closed {
+    bool& closing;
+    ~Closed() { closing = false; }
+  } closed{closing_};
   if (MSComm1.PortOpen()) {
     std::int64_t deadline = deadlineIn(kDrainWaitSeconds);
     bool waiting = true;

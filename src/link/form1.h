@@ -30,7 +30,8 @@ class Form1 : public form::Window {
   void Form1_Term_KeyPress(int& keyAscii);
   void Form_Load() override {}
   void Form_Resize() override {}
-  // The close sequence: drain and close the port, close the log, end the program.
+  // The close sequence: drain and close the port, close the log, end the program. One at a
+  // time: a close requested while it waits is refused.
   void Form_Unload(bool& cancel) override;
   void Form1_MFileExit_Click();
   void Form1_MRplayLog_Click();
@@ -136,6 +137,7 @@ class Form1 : public form::Window {
   std::unique_ptr<link::CommControl> port_;
   std::string logBacklog_;  // received text not yet on disk
   bool writingLog_ = false;
+  bool closing_ = false;  // the close sequence runs
 };
 
 }  // namespace kestrava

@@ -16,6 +16,18 @@ constexpr int kMed = 500;
 constexpr int kSlow = 1000;
 constexpr int kPause = 0;
 
+// Catching up is for intervals where the timer's resolution is the limit. A wake-up on a busy
+// or virtual machine comes up to about 14 ms late (BENCHMARKS.md, timer fidelity), and a frame of
+// drawing holds the event loop a few milliseconds more; at an interval of a few milliseconds
+// such a delay swallows whole ticks, which Qt merges, so without catching up 1 ms would play
+// 93 % of its lines. Above 20 ms no ordinary delay swallows a tick: a tick that comes late
+// there was held up by something else, and it replays its one line.
+constexpr int kCatchUpMaxIntervalMs = 20;
+// A late tick makes up only the lines that fell due within this long before it; an older
+// backlog (the program held up, the machine suspended) is let go, so that no stall comes out
+// as a burst. A tenth of a second is three text frames.
+constexpr int kCatchUpWindowMs = 100;
+
 }  // namespace
 
 bool Replay::atEnd() {
@@ -35,14 +47,18 @@ void Replay::startPacing() {
   pacedLines_ = 0;
 }
 
-// One line per tick of the interval. A platform timer fires late now and then and merges the
-// ticks it missed (at 1 ms, about one in twelve): the lines those ticks were due are replayed
-// here, each its own step, so the rate follows the clock. On time, this is exactly one line.
+// One line per tick. At intervals of a few milliseconds the platform timer fires late now and
+// then and merges the ticks it missed (at 1 ms, about one in twelve): the lines those ticks
+// were due within the catch-up window are replayed here, each its own step, so the rate
+// follows the clock. On time, and at every longer interval, this is exactly one line.
 void Replay::Replay_Timer7_Timer() {
   const int interval = Timer7.interval();
-  const std::int64_t due = interval > 0 ? (app_.nowMs() - paceStartMs_) / interval : 1;
-  std::int64_t lines = std::clamp<std::int64_t>(due - pacedLines_, 1, kMaxCatchUp);
-  pacedLines_ = std::max(pacedLines_ + lines, due - kMaxCatchUp);
+  std::int64_t lines = 1;
+  if (interval > 0 && interval <= kCatchUpMaxIntervalMs) {
+    const std::int64_t due = (app_.nowMs() - paceStartMs_) / interval;
+    lines = std::clamp<std::int64_t>(due - pacedLines_, 1, kCatchUpWindowMs / interval);
+    pacedLines_ = std::max(pacedLines_ + lines, due);  // what is left over is let go
+  }
   while (lines-- > 0 && Timer7.enabled()) stepOrFinish();
 }
 

@@ -60,16 +60,20 @@ void Window::setShown(bool shown) {
 
 void Window::pressKey(Control* target, int keyCode, int shift, int keyAscii) {
   auto* box = target && target->kind() == Kind::TextBox ? static_cast<TextBox*>(target) : nullptr;
-  if (target && target->kind() == Kind::Button && keyCode != kKeyEscape) {
-    static_cast<Button*>(target)->keyDown(keyCode, shift);
+  auto* button = target && target->kind() == Kind::Button ? static_cast<Button*>(target) : nullptr;
+  // Esc belongs to the cancel button and Enter to the default button, in a window that has
+  // one; a focused button takes Enter itself, a multi-line box as a new line. Where no button
+  // takes them they are keys like any other.
+  if (keyCode == kKeyEscape && cancelButton_) {
+    if (cancelButton_->visible() && cancelButton_->enabled()) cancelButton_->click();
     return;
   }
-  if (keyCode == kKeyReturn && defaultButton_ && !(box && box->multiLine())) {
+  if (keyCode == kKeyReturn && defaultButton_ && !button && !(box && box->multiLine())) {
     if (defaultButton_->visible() && defaultButton_->enabled()) defaultButton_->click();
     return;
   }
-  if (keyCode == kKeyEscape && cancelButton_) {
-    if (cancelButton_->visible() && cancelButton_->enabled()) cancelButton_->click();
+  if (button) {
+    button->keyDown(keyCode, shift);
     return;
   }
   if (box) {

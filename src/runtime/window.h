@@ -66,7 +66,8 @@ class Window {
   Button* cancelButton() const { return cancelButton_; }
 
   // A key pressed while `target` (or, when null, the window itself) has the focus: Enter and
-  // Esc go to the default and cancel buttons where the window has them, every other key to the
+  // Esc go to the default and cancel buttons where the window has them (a focused button takes
+  // Enter itself); every other key, and Enter and Esc where no button takes them, to the
   // control's key-down and key-press handling, or to the window's KeyPress.
   void pressKey(Control* target, int keyCode, int shift, int keyAscii);
   // The user clicked the window's own surface.

@@ -169,6 +169,43 @@ TEST(CloseSequence, TimersKeepRunningDuringTheDrainWait) {
   EXPECT_GE(ticks, 9);
 }
 
+// A close requested again while the sequence waits (by the close box or by Exit) is ignored:
+// one sequence, one question, one deadline. Once it is over, a new request runs afresh.
+TEST(CloseSequence, ARequestDuringTheWaitIsIgnoredAndTheNextOneRunsAfresh) {
+  for (const bool byExit : {false, true}) {
+    SCOPED_TRACE(byExit ? "Exit" : "close box");
+    Harness h;
+    Form1& f = h.form1();
+    h.openPort();
+    h.port->setDraining(false);
+    h.run([&] { (void)h.port->Output("stuck"); });
+    h.platform.schedule(3000, [&] {
+      h.run([&] {
+        if (byExit) {
+          f.MFileExit.click();
+        } else {
+          h.app.userClose(f);
+        }
+      });
+    });
+    h.run([&] { h.app.userClose(f); });  // every box is answered Abort
+    EXPECT_EQ(h.platform.boxes().size(), 1u);
+    ASSERT_FALSE(h.platform.boxes().empty());
+    EXPECT_GT(h.platform.boxes()[0].atMs, 10000) << "the first request's deadline";
+    EXPECT_LE(h.platform.boxes()[0].atMs, 10020);
+    EXPECT_FALSE(h.app.ended());
+    EXPECT_TRUE(f.shown());
+    EXPECT_TRUE(h.port->PortOpen());
+
+    const std::size_t asked = h.platform.boxes().size();
+    h.platform.answerNext(Answer::Ignore);
+    h.run([&] { h.app.userClose(f); });
+    EXPECT_EQ(h.platform.boxes().size(), asked + 1);
+    EXPECT_TRUE(h.app.ended());
+    EXPECT_FALSE(h.port->PortOpen());
+  }
+}
+
 TEST(TerminalWindow, ReplayLogFileShowsTheOneReplayWindow) {
   Harness h;
   Form1& f = h.form1();

@@ -120,6 +120,34 @@ TEST_F(ReplayWindow, AKeyOnTheStepButtonEndsPlaybackAtTheEndOnly) {
   EXPECT_FALSE(r->Command1.enabled());
 }
 
+// The window has no cancel button: Esc, and any key without a character, is a key on "-->"
+// like a letter.
+TEST_F(ReplayWindow, EveryKindOfKeyOnTheStepButtonEndsPlaybackAtTheEnd) {
+  pause();
+  struct Key {
+    int code;
+    int shift;
+    int ascii;
+  };
+  for (const Key key : {Key{form::kKeyEscape, 0, 27}, Key{form::kKeyEscape, form::kShiftMask, 27},
+                        Key{form::kKeyDelete, 0, 0}, Key{112 /* F1 */, form::kCtrlMask, 0}}) {
+    SCOPED_TRACE(key.code);
+    open(log("one.log", "only\r\n"));
+    h.run([&] { (void)r->Command1.setFocus(); });
+    h.run([&] { r->pressKey(&r->Command1, key.code, key.shift, key.ascii); });
+    EXPECT_TRUE(r->Command1.enabled()) << "a line is left: the key does nothing";
+    EXPECT_EQ(r->ReplayLine, "");
+    step();
+    ASSERT_EQ(r->ReplayLine, "only");
+    h.run([&] { r->pressKey(&r->Command1, key.code, key.shift, key.ascii); });
+    EXPECT_FALSE(r->Command1.enabled());
+    EXPECT_FALSE(r->Timer7.enabled());
+    EXPECT_EQ(r->ReplayFileNo, 0);
+    EXPECT_EQ(h.app.files().FreeFile(), 1) << "the log was closed";
+    r->ReplayLine.clear();
+  }
+}
+
 TEST_F(ReplayWindow, AStepDuringRunningPlaybackTakesTheNextLine) {
   open(log("count.log", "1\r\n2\r\n3\r\n4\r\n"));
   h.advance(1000);
@@ -173,6 +201,66 @@ TEST_F(ReplayWindow, ALateTickReplaysTheLinesItWasDueSoTheRateFollowsTheClock) {
   h.advance(100);
   EXPECT_EQ(r->ReplayLine, "19");
 }
+
+// Playback at an interval, with a log of numbered lines: how far each tick gets.
+class ReplayPacing : public testing::ReplayFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kStallMs = 120000;  // two minutes: a laptop suspended, say
+
+  void SetUp() override {
+    testing::ReplayFixture::SetUp();
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i) bytes += std::to_string(i) + "\r\n";
+    h.run([&] { r->HScroll1.setValue(GetParam()); });
+    open(log("numbered.log", bytes));
+  }
+  int lastLine() const { return r->ReplayLine.empty() ? -1 : std::stoi(r->ReplayLine); }
+  // Lines replayed by the ticks of the next `ms`; with 0, by a tick that is late now.
+  int linesIn(std::int64_t ms) {
+    const int before = lastLine();
+    h.advance(ms);
+    return lastLine() - before;
+  }
+};
+
+class ReplayPacedOneLineATick : public ReplayPacing {};
+
+// At the presets and other intervals well above the timer's resolution, a tick is one line,
+// however late it comes.
+TEST_P(ReplayPacedOneLineATick, ALateTickReplaysOneLineAfterAShortOrALongStall) {
+  const int interval = GetParam();
+  EXPECT_EQ(linesIn(interval), 1);
+  h.platform.stall(interval * 5 / 2);  // two ticks missed, merged into a late one
+  EXPECT_EQ(linesIn(0), 1);
+  EXPECT_EQ(linesIn(interval), 1);
+  h.platform.stall(kStallMs);
+  EXPECT_EQ(linesIn(0), 1) << "the late tick";
+  for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(linesIn(interval), 1) << "tick " << tick;
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, ReplayPacedOneLineATick, ::testing::Values(1000, 500, 100, 21),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+class ReplayPacedCatchingUp : public ReplayPacing {};
+
+// At intervals of a few milliseconds a late tick makes up the lines that fell due in the last
+// tenth of a second, so the rate follows the clock; an older backlog is let go, so that a
+// stall never comes out as a burst.
+TEST_P(ReplayPacedCatchingUp, ALateTickMakesUpAShortDelayButNoLongStall) {
+  const int interval = GetParam();
+  const int window = 100 / interval;  // lines due in a tenth of a second
+  const int missed = window * 3 / 4;
+  EXPECT_EQ(linesIn(interval), 1);
+  h.platform.stall(missed * interval);  // late within the tenth: all made up
+  EXPECT_EQ(linesIn(0), missed);
+  EXPECT_EQ(linesIn(interval), 1);
+  h.platform.stall(kStallMs);
+  EXPECT_EQ(linesIn(0), window) << "the late tick makes up the last tenth of a second only";
+  for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(linesIn(interval), 1) << "tick " << tick;
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, ReplayPacedCatchingUp, ::testing::Values(1, 4, 10, 20),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
 
 TEST_F(ReplayWindow, ANewIntervalTakesAFullIntervalFromTheChange) {
   open(log("many.log", "a\r\nb\r\nc\r\nd\r\n"));

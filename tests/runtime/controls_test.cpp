@@ -66,6 +66,40 @@ TEST_F(ControlsTest, EnterAndEscapeGoToTheDefaultAndCancelButtons) {
   EXPECT_EQ(w.memo.text(), "\r\n");
 }
 
+// Without a default or cancel button, Enter and Esc are keys like any other: the focused
+// control's key-down handling takes them. With one, a focused button still takes Enter itself
+// (it clicks), while Esc goes to the cancel button.
+TEST_F(ControlsTest, EnterAndEscapeReachTheFocusedControlWhereNoButtonTakesThem) {
+  struct BareWindow : Window {
+    explicit BareWindow(Application& app) : Window(app, "B", "B") {}
+    TextBox field{*this, "field", {}, false};
+    Button step{*this, "step", {}, "-->"};
+  };
+  BareWindow& bare = app.load<BareWindow>([this] { return std::make_unique<BareWindow>(app); });
+  std::vector<std::string> seen;
+  int stepClicks = 0;
+  bare.field.KeyDown = [&](int code, int) { seen.push_back("field " + std::to_string(code)); };
+  bare.step.KeyDown = [&](int code, int) { seen.push_back("step " + std::to_string(code)); };
+  bare.step.Click = [&] { ++stepClicks; };
+  bare.pressKey(&bare.field, kKeyReturn, 0, 13);
+  bare.pressKey(&bare.field, kKeyEscape, 0, 27);
+  bare.pressKey(&bare.step, kKeyEscape, kShiftMask, 27);
+  bare.pressKey(&bare.step, kKeyReturn, 0, 13);
+  EXPECT_EQ(seen, (std::vector<std::string>{"field 13", "field 27", "step 27", "step 13"}));
+  EXPECT_EQ(stepClicks, 1) << "Enter on a button clicks it";
+
+  int oks = 0, cancels = 0, cancelKeys = 0;
+  w.ok.Click = [&] { ++oks; };
+  w.cancel.Click = [&] { ++cancels; };
+  w.ok.KeyDown = [&](int, int) { ++cancelKeys; };
+  w.pressKey(&w.ok, kKeyEscape, 0, 27);
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(cancelKeys, 0) << "Esc belongs to the cancel button";
+  w.pressKey(&w.cancel, kKeyReturn, 0, 13);
+  EXPECT_EQ(cancels, 2) << "a focused button takes Enter itself";
+  EXPECT_EQ(oks, 0);
+}
+
 TEST_F(ControlsTest, OtherKeysReachKeyDownThenKeyPress) {
   std::vector<std::string> order;
   w.field.KeyDown = [&](int code, int shift) {

@@ -25,26 +25,15 @@
 #include "ui/qt_platform.h"
 #include "ui/testing/qt_program.h"
 #include "ui/views.h"
+#include "ui_test_support.h"
 
 using namespace kestrava;
 
 namespace {
 
-QWidget* topLevel(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == name && w->isVisible()) return w;
-  }
-  return nullptr;
-}
-
-QAction* action(QWidget* window, const char* name) {
-  for (QAction* a : window->findChildren<QAction*>()) {
-    if (a->objectName() == name) return a;
-  }
-  return nullptr;
-}
-
+using ui::testing::action;
 using ui::testing::QtProgram;
+using ui::testing::topLevel;
 
 // The program with the real serial component, on port 1 pointed at `device`.
 struct RealProgram {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -10,10 +11,22 @@
 
 namespace kestrava::ui::testing {
 
+// The Qt platform with a clock that a test can move forward: a deadline of the platform clock
+// (the drain wait at close) passes at once instead of after seconds of real time. Qt's own
+// timers keep real time.
+class AdjustableClockPlatform : public QtPlatform {
+ public:
+  std::int64_t nowMs() override { return QtPlatform::nowMs() + aheadMs_; }
+  void moveClockForward(std::int64_t ms) { aheadMs_ += ms; }
+
+ private:
+  std::int64_t aheadMs_ = 0;
+};
+
 // The program as main() builds it, on the Qt platform with its windows drawn, and the test
 // serial component in place of a serial port. For the Qt tests and the benchmarks.
 struct QtProgram {
-  QtPlatform platform;
+  AdjustableClockPlatform platform;
   link::testing::TestCommControl* port = nullptr;  // the terminal window's, once it is loaded
   App app{platform, [this] {
             auto made = std::make_unique<link::testing::TestCommControl>(
