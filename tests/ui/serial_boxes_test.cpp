@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -140,6 +142,7 @@ class SerialBoxesTest : public QObject {
  private slots:
   void textKeepsArrivingWhileALogWriteFailureIsAsked_data();
   void textKeepsArrivingWhileALogWriteFailureIsAsked();
+  void aVanishedDeviceIsOneBoxSayingHowToGetItBack();
 };
 
 void SerialBoxesTest::textKeepsArrivingWhileALogWriteFailureIsAsked_data() {
@@ -238,6 +241,58 @@ void SerialBoxesTest::textKeepsArrivingWhileALogWriteFailureIsAsked() {
     QCOMPARE(f->LogFileNo, std::int16_t{0});
     QCOMPARE(bytes(testing::TempDir::read(path)), bytes(first.substr(0, 8)));
   }
+}
+
+// The far end goes away while the port is open: one box under the program's title, with OK
+// only, that names the device and port, says the port is closed and how to get it back, and
+// carries no system error text. Port Open works again once a device is there.
+void SerialBoxesTest::aVanishedDeviceIsOneBoxSayingHowToGetItBack() {
+  auto pty = std::make_unique<testing::Pty>();
+  RealProgram p(pty->devicePath());
+  Form1* f = p.f;
+  action(p.form1, "MOpen")->trigger();
+  QVERIFY(f->MSComm1.PortOpen());
+  pty->write("partial answer");
+  QTRY_COMPARE_WITH_TIMEOUT(bytes(f->Term.text()), QByteArray("partial answer"), kArrivalTimeoutMs);
+
+  struct Seen {
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon;
+  };
+  QList<Seen> boxes;
+  BoxWatch watch([&](QMessageBox& box) {
+    boxes << Seen{box.windowTitle(), box.text(), box.standardButtons(), box.icon()};
+    box.button(QMessageBox::Ok)->click();
+  });
+  const QString device = QString::fromStdString(pty->devicePath());
+  pty->closeFarEnd();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kArrivalTimeoutMs);
+  QTest::qWait(300);  // a device reported again and again would show here
+  QCOMPARE(boxes.size(), 1);
+  const Seen& box = boxes.front();
+  QCOMPARE(box.title, QString("Kestrava"));
+  QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(box.icon, QMessageBox::Warning);
+  QVERIFY2(box.text.contains(device), qPrintable(box.text));
+  QVERIFY2(box.text.contains("port 1"), qPrintable(box.text));
+  QVERIFY2(box.text.contains("closed"), qPrintable(box.text));
+  QVERIFY2(box.text.contains("Port Open"), qPrintable(box.text));
+  for (int code = 1; code <= EHWPOISON; ++code) {  // every error text of the system
+    QVERIFY2(!box.text.contains(QString::fromLocal8Bit(std::strerror(code))), qPrintable(box.text));
+  }
+  QVERIFY(!f->MSComm1.PortOpen());
+  QVERIFY(!p.app.ended());
+
+  pty = std::make_unique<testing::Pty>();
+  qputenv("KESTRAVA_COM1", QByteArray::fromStdString(pty->devicePath()));
+  action(p.form1, "MOpen")->trigger();
+  QVERIFY(f->MSComm1.PortOpen());
+  QVERIFY(action(p.form1, "MOpen")->isChecked());
+  pty->write(" back");
+  QTRY_COMPARE_WITH_TIMEOUT(bytes(f->Term.text()), QByteArray("partial answer back"),
+                            kArrivalTimeoutMs);
+  QCOMPARE(boxes.size(), 1);
 }
 
 QTEST_MAIN(SerialBoxesTest)

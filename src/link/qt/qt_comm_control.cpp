@@ -271,9 +271,10 @@ void QtCommControl::resumeReads() {
 void QtCommControl::onError(QSerialPort::SerialPortError error) {
   if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
   if (!serial_.isOpen()) return;
+  // The system's own words for it ("Input/output error", or a stale text of an earlier call)
+  // tell the user nothing: what matters is which device went.
   errorText_ = "The serial device " + device() + " (port " + std::to_string(port_) +
-               ") stopped answering: " + serial_.errorString().toStdString() +
-               ". The port has been closed; open it again once the device is back.";
+               ") is no longer there: its adapter was unplugged or lost power.";
   // What arrived before the device went is still handed over, ahead of the loss.
   const QByteArray unread = serial_.readAll();
   leftover_.append(unread.constData(), static_cast<std::size_t>(unread.size()));
