@@ -29,7 +29,8 @@ inline constexpr int kEventRxOver = 1008;
 inline constexpr int kEventRxParity = 1009;
 inline constexpr int kEventTxFull = 1010;
 // The component's own: the device went away while open (an adapter pulled, the far end of a
-// pseudo-terminal closed). The port is closed by then; ErrorText() says which device.
+// pseudo-terminal closed). The port is closed by then; ErrorText() says which device, in the
+// user's words.
 inline constexpr int kEventDeviceLost = 1100;
 }  // namespace comm
 

@@ -6,7 +6,7 @@
 namespace kestrava {
 namespace {
 
-enum class Handling { Nothing, Receive, Status, Error, Overrun };
+enum class Handling { Nothing, Receive, Status, Error, Overrun, DeviceLost };
 
 struct EventText {
   Handling handling;
@@ -47,6 +47,8 @@ EventText describe(int code) {
       return {Handling::Status, "Parity Error"};
     case kEventTxFull:
       return {Handling::Error, "Transmit Buffer Full"};
+    case kEventDeviceLost:
+      return {Handling::DeviceLost, ""};
     default:
       return {Handling::Error, "Unknown error or event"};
   }
@@ -69,11 +71,13 @@ void Form1::Form1_MSComm1_OnComm() {
       StatusMessage = event.text;
       break;
     case Handling::Error:
-      // A device that went away says itself which one it was.
-      ErrorMessage = code == link::comm::kEventDeviceLost ? MSComm1.ErrorText() : event.text;
+      ErrorMessage = event.text;
       break;
     case Handling::Overrun:
       overrunBranch();
+      break;
+    case Handling::DeviceLost:
+      deviceLostBranch();
       break;
   }
 
@@ -98,6 +102,21 @@ void Form1::receiveBranch() {
   Timer5.setEnabled(false);
   std::string chunk = MSComm1.Input();
   AppendToTerm(Term, chunk);
+}
+
+// The device went away under the open port (an adapter pulled): the component has closed the
+// port already, so the line error box, whose Cancel would close it, does not fit. One warning
+// says which device went and how to get it back.
+void Form1::deviceLostBranch() {
+  std::string which = MSComm1.ErrorText();
+  if (which.empty()) {
+    which =
+        "The serial device of port " + std::to_string(MSComm1.CommPort()) + " is no longer there.";
+  }
+  app_.msgBox(which +
+                  " The port has been closed.\n\nPlug the adapter back in, then choose "
+                  "CommPort > Port Open.",
+              form::Buttons::OK, form::Icon::Exclamation);
 }
 
 void Form1::overrunBranch() {

@@ -130,6 +130,7 @@ class Form1 : public form::Window {
   // Sends a command: its text and one carriage return, in one write.
   void send(const std::string& command);
   void overrunBranch();
+  void deviceLostBranch();
   // The drain deadline: `seconds` from now, rounded to a whole second, in seconds.
   std::int64_t deadlineIn(int seconds);
 

@@ -148,20 +148,37 @@ TEST(CommEvents, ChunksKeepFlowingWhileTheErrorBoxIsOpenAndShowNoSecondBox) {
   EXPECT_TRUE(f.ErrorMessage.empty());
 }
 
-TEST(CommEvents, AVanishedDeviceIsOneBoxNamingItAndThePortStaysClosed) {
-  Harness h;
-  Form1& f = h.form1();
-  h.openPort();
-  h.run([&] { f.MOpen.setChecked(true); });
-  h.run([&] { h.port->loseDevice("The serial device /dev/ttyUSB0 (port 1) stopped answering."); });
-  ASSERT_EQ(h.platform.boxes().size(), 1u);
-  EXPECT_EQ(h.platform.boxes()[0].box.text,
-            "The serial device /dev/ttyUSB0 (port 1) stopped answering.");
-  EXPECT_FALSE(h.port->PortOpen());
-  EXPECT_TRUE(f.MOpen.checked()) << "only Port Open changes the check mark";
-  h.run([&] { f.MOpen.click(); });
-  EXPECT_TRUE(h.port->PortOpen()) << "once the device is back the port opens again";
-  EXPECT_TRUE(f.MOpen.checked());
+// The component has closed the port by the time it reports the loss: one warning with OK only,
+// under the program's title, that says which device went (the component's words, or the port
+// number when it has none) and how to get it back. The check mark stays until Port Open is used.
+TEST(CommEvents, AVanishedDeviceIsOneWarningSayingHowToGetItBack) {
+  const std::string how =
+      " The port has been closed.\n\nPlug the adapter back in, then choose "
+      "CommPort > Port Open.";
+  for (const auto& [said, shown] :
+       {std::pair<std::string, std::string>{"The serial device /dev/ttyUSB0 (port 1) is gone.",
+                                            "The serial device /dev/ttyUSB0 (port 1) is gone."},
+        {"", "The serial device of port 1 is no longer there."}}) {
+    Harness h;
+    Form1& f = h.form1();
+    h.openPort();
+    h.run([&] { f.MOpen.setChecked(true); });
+    h.run([&] { h.port->loseDevice(said); });
+    ASSERT_EQ(h.platform.boxes().size(), 1u) << said;
+    const auto& box = h.platform.boxes()[0].box;
+    EXPECT_EQ(box.text, shown + how);
+    EXPECT_EQ(box.title, "Kestrava");
+    EXPECT_EQ(box.buttons, form::Buttons::OK);
+    EXPECT_EQ(box.icon, form::Icon::Exclamation);
+    EXPECT_EQ(f.Label1.caption(), "");
+    EXPECT_TRUE(f.ErrorMessage.empty());
+    EXPECT_FALSE(h.port->PortOpen());
+    EXPECT_TRUE(f.MOpen.checked()) << "only Port Open changes the check mark";
+    h.run([&] { f.MOpen.click(); });
+    EXPECT_TRUE(h.port->PortOpen()) << "once the device is back the port opens again";
+    EXPECT_TRUE(f.MOpen.checked());
+    EXPECT_EQ(h.platform.boxes().size(), 1u);
+  }
 }
 
 }  // namespace

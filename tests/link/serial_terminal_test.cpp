@@ -76,7 +76,8 @@ TEST_F(SerialTerminal, PullingTheFarEndGivesOneBoxAClosedPortAndNoSpin) {
   ASSERT_EQ(platform.boxes().size(), 1u);
   const auto& box = platform.boxes()[0].box;
   EXPECT_NE(box.text.find(pty->devicePath()), std::string::npos) << box.text;
-  EXPECT_EQ(box.title, "Press Cancel to Quit, Ok to ignore.");
+  EXPECT_EQ(box.title, "Kestrava");
+  EXPECT_EQ(box.buttons, form::Buttons::OK);
   EXPECT_EQ(events - before, 1);
   EXPECT_FALSE(form->MSComm1.PortOpen());
   EXPECT_FALSE(app.ended());

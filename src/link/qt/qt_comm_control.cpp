@@ -40,7 +40,7 @@ QSerialPort::StopBits toStopBits(StopBits s) {
 
 QtCommControl::QtCommControl(QObject* parent) : QObject(parent) {
   settings_ = *parseSettings(kDefaultSettings);
-  connect(&serial_, &QSerialPort::readyRead, this, &QtCommControl::onReadyRead);
+  connect(&serial_, &QSerialPort::readyRead, this, &QtCommControl::receiveLater);
   connect(&serial_, &QSerialPort::errorOccurred, this, &QtCommControl::onError);
   connect(&serial_, &QSerialPort::bytesWritten, this, [this] {
     if (serial_.bytesToWrite() < kMaxPendingOutput / 2) txFullReported_ = false;
@@ -198,9 +198,13 @@ Status QtCommControl::Output(std::string_view data) {
 }
 
 std::string QtCommControl::Input() {
-  if (!serial_.isOpen()) return {};
-  const QByteArray bytes = serial_.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  std::string input = std::move(leftover_);
+  leftover_.clear();
+  if (serial_.isOpen()) {
+    const QByteArray bytes = serial_.readAll();
+    input.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  return input;
 }
 
 int QtCommControl::OutBufferCount() const {
@@ -217,10 +221,24 @@ void QtCommControl::postEvent(int code) {
       this, [this, code] { raiseEvent(code); }, Qt::QueuedConnection);
 }
 
-void QtCommControl::onReadyRead() {
-  const bool small = serial_.bytesAvailable() < kReadHoldBelow;
+void QtCommControl::receiveLater() {
+  // QSerialPort announces nothing new while one of its readyRead slots runs, and a handler may
+  // open a box that stays open for minutes: the event is raised from the event loop instead,
+  // and the one pending event takes all that arrived until it runs.
+  if (receivePending_) return;
+  receivePending_ = true;
+  QMetaObject::invokeMethod(this, &QtCommControl::raiseReceived, Qt::QueuedConnection);
+}
+
+void QtCommControl::raiseReceived() {
+  receivePending_ = false;
+  // A port closed meanwhile raises nothing, unless it kept what came before its device went.
+  const qint64 waiting =
+      static_cast<qint64>(leftover_.size()) + (serial_.isOpen() ? serial_.bytesAvailable() : 0);
+  if (waiting == 0) return;
   raiseEvent(comm::kEvReceive);
-  if (small) holdReads();
+  // Held after the handler: reading the port (Input) lets QSerialPort listen again.
+  if (waiting < kReadHoldBelow) holdReads();
 }
 
 QSocketNotifier* QtCommControl::readNotifier() {
@@ -253,9 +271,14 @@ void QtCommControl::resumeReads() {
 void QtCommControl::onError(QSerialPort::SerialPortError error) {
   if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
   if (!serial_.isOpen()) return;
+  // The system's own words for it ("Input/output error", or a stale text of an earlier call)
+  // tell the user nothing: what matters is which device went.
   errorText_ = "The serial device " + device() + " (port " + std::to_string(port_) +
-               ") stopped answering: " + serial_.errorString().toStdString() +
-               ". The port has been closed; open it again once the device is back.";
+               ") is no longer there: its adapter was unplugged or lost power.";
+  // What arrived before the device went is still handed over, ahead of the loss.
+  const QByteArray unread = serial_.readAll();
+  leftover_.append(unread.constData(), static_cast<std::size_t>(unread.size()));
+  if (!leftover_.empty()) receiveLater();
   // Closing at the first error stops QSerialPort from repeating it in a tight loop.
   lineWatch_.stop();
   readHold_.stop();

@@ -25,7 +25,10 @@ namespace kestrava::link {
 // kEventDeviceLost once, with ErrorText() naming the device; a later open works again once the
 // device is back.
 //
-// Received data: the first bytes after a quiet spell raise their event at once. While data
+// Received data: the receive event is raised from the event loop, never inside QSerialPort's
+// readyRead, which Qt does not emit again while one of its slots runs: a handler that holds a
+// box open must not stop the text behind it. One pending event takes everything that came
+// until it runs. The first bytes after a quiet spell raise their event at once. While data
 // keeps coming in small pieces (up to kReadHoldBelow bytes a read), the line is read again
 // at most every kReadHoldMs, so a controller talking at 115,200 baud in pieces of a few bytes
 // raises about fifty events a second instead of one per piece: every wake-up of the
@@ -61,7 +64,8 @@ class QtCommControl : public QObject, public CommControl {
   static constexpr qint64 kReadHoldBelow = 2048;
 
  private:
-  void onReadyRead();
+  void receiveLater();
+  void raiseReceived();
   void onError(QSerialPort::SerialPortError error);
   Status apply(const LineSettings& settings);
   std::string openFailureText(QSerialPort::SerialPortError error) const;
@@ -93,6 +97,8 @@ class QtCommControl : public QObject, public CommControl {
   QSerialPort::PinoutSignals lastSignals_;
   Counters lastCounters_;
   bool txFullReported_ = false;
+  bool receivePending_ = false;
+  std::string leftover_;  // read before the device went away, not yet taken by Input()
 };
 
 }  // namespace kestrava::link
