@@ -19,50 +19,20 @@
 
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
+#include "real_program.h"
 #include "shell/app.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
-#include "ui/testing/qt_program.h"  // the platform, the views and the text conversions
+#include "ui/testing/qt_program.h"
+#include "ui_test_support.h"
 
 using namespace kestrava;
+using ui::testing::action;
+using ui::testing::RealProgram;
 
 namespace {
 
 constexpr int kArrivalTimeoutMs = 5000;  // real bytes through a pseudo-terminal
-
-QAction* action(QWidget* window, const char* name) {
-  for (QAction* a : window->findChildren<QAction*>()) {
-    if (a->objectName() == name) return a;
-  }
-  return nullptr;
-}
-
-// The program with the real serial component on port 1, pointed at `device`, its terminal
-// window shown.
-struct RealProgram {
-  ui::QtPlatform platform;
-  App app{platform, [] { return std::make_unique<link::QtCommControl>(); }};
-  ui::Views views{app};
-  Form1* f = nullptr;
-  QWidget* form1 = nullptr;
-  QPlainTextEdit* term = nullptr;
-
-  explicit RealProgram(const std::string& device) {
-    qputenv("KESTRAVA_COM1", QByteArray::fromStdString(device));
-    app.setObserver(&views);
-    app.dispatch([&] { f = &app.showWindow(app.form1()); });
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() == "Form1" && w->isVisible()) form1 = w;
-    }
-    term = form1->findChild<QPlainTextEdit*>("Term");
-  }
-  ~RealProgram() {
-    app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
-    app.setObserver(nullptr);
-    qunsetenv("KESTRAVA_COM1");
-  }
-  std::string shownTerm() const { return ui::fromDisplay(term->document()->toPlainText()); }
-};
 
 // Runs `onBox` from a timer whenever a message box is the active modal window: the timer fires
 // inside the box's own event loop, so `onBox` may answer it or leave it open for a later call.
@@ -85,17 +55,12 @@ class BoxWatch {
   bool busy_ = false;
 };
 
-// Types `path` into the log's file dialog once it is open and presses Open, as the user would.
-// (selectFile() is not used: it loses to the dialog's own folder listing, which is still
-// loading at that moment, now and then.)
+// Chooses `path` in the log's file dialog once it is open, as the user would.
 void answerFileDialog(const QString& path) {
   QTimer::singleShot(10, [path] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-    if (!name) return answerFileDialog(path);
-    name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, as its Open button
-    if (dialog->isVisible()) answerFileDialog(path);
+    if (!dialog) return answerFileDialog(path);
+    ui::testing::typeFileName(dialog, path);
   });
 }
 

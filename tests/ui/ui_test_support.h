@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -71,6 +72,21 @@ inline ModalAnswers::Answer clickBox(QMessageBox::StandardButton button, QString
   };
 }
 
+// Types `path` into the file dialog's name field and presses Open, as a user does, until the
+// dialog takes it. (selectFile() now and then loses to the dialog's folder listing, which is
+// still loading at that moment.)
+inline void typeFileName(QFileDialog* dialog, const QString& path) {
+  if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+    name->setText(path);
+  } else {
+    dialog->selectFile(path);
+  }
+  QMetaObject::invokeMethod(dialog, "accept");
+  if (dialog->isVisible()) {
+    QTimer::singleShot(10, dialog, [dialog, path] { typeFileName(dialog, path); });
+  }
+}
+
 // Chooses `path` in the file dialog, or cancels it when `path` is empty.
 inline ModalAnswers::Answer chooseFile(const QString& path) {
   return [path](QWidget* modal) {
@@ -80,8 +96,7 @@ inline ModalAnswers::Answer chooseFile(const QString& path) {
       dialog->reject();
       return;
     }
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept");
+    typeFileName(dialog, path);
   };
 }
 

@@ -16,6 +16,7 @@
 #include "link/config_scrn.h"
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
+#include "real_program.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 #include "shell/form3.h"
@@ -33,27 +34,8 @@ namespace {
 
 using ui::testing::action;
 using ui::testing::QtProgram;
+using ui::testing::RealProgram;
 using ui::testing::topLevel;
-
-// The program with the real serial component, on port 1 pointed at `device`.
-struct RealProgram {
-  ui::QtPlatform platform;
-  App app{platform, [] { return std::make_unique<link::QtCommControl>(); }};
-  ui::Views views{app};
-  Form1* f = nullptr;
-  QWidget* form1 = nullptr;
-  explicit RealProgram(const QByteArray& device) {
-    qputenv("KESTRAVA_COM1", device);
-    app.setObserver(&views);
-    app.dispatch([&] { f = &app.showWindow(app.form1()); });
-    form1 = topLevel("Form1");
-  }
-  ~RealProgram() {
-    app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
-    app.setObserver(nullptr);
-    qunsetenv("KESTRAVA_COM1");
-  }
-};
 
 // The background colours a widget has taken, in order.
 class PaletteLog : public QObject {
@@ -308,7 +290,7 @@ void WindowsTest::closingTheMenuEndsTheProgram() {
 // open the port from the menu, receive, type, change the settings, lose the far end.
 void WindowsTest::terminalOverAPseudoTerminal() {
   auto pty = std::make_unique<testing::Pty>();
-  RealProgram p(QByteArray::fromStdString(pty->devicePath()));
+  RealProgram p(pty->devicePath());
   App& app = p.app;
   Form1* f = p.f;
   QWidget* form1 = p.form1;
@@ -397,7 +379,7 @@ void WindowsTest::liveDisplayAgainstTheSimulator() {
   sim.start(KESTRAVA_SIM_PATH, {"--link", link, "--seed", "4", "--baud", "19200"});
   QVERIFY(sim.waitForStarted());
   QTRY_VERIFY(QFileInfo::exists(link));
-  RealProgram p(link.toLocal8Bit());
+  RealProgram p(link.toStdString());
   Form1* f = p.f;
   QWidget* form1 = p.form1;
   action(form1, "MOpen")->trigger();

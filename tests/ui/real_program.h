@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <memory>
+#include <string>
+
+#include "link/form1.h"
+#include "link/qt/qt_comm_control.h"
+#include "shell/app.h"
+#include "ui/qt_platform.h"
+#include "ui/views.h"
+
+namespace kestrava::ui::testing {
+
+// The program with the real serial component on port 1, pointed at `device`, its terminal
+// window shown.
+struct RealProgram {
+  QtPlatform platform;
+  App app{platform, [] { return std::make_unique<link::QtCommControl>(); }};
+  Views views{app};
+  Form1* f = nullptr;
+  QWidget* form1 = nullptr;
+  QPlainTextEdit* term = nullptr;
+
+  explicit RealProgram(const std::string& device) {
+    qputenv("KESTRAVA_COM1", QByteArray::fromStdString(device));
+    app.setObserver(&views);
+    app.dispatch([&] { f = &app.showWindow(app.form1()); });
+    form1 = views.viewOf(*f);
+    term = form1->findChild<QPlainTextEdit*>("Term");
+  }
+  ~RealProgram() {
+    app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
+    app.setObserver(nullptr);
+    qunsetenv("KESTRAVA_COM1");
+  }
+  std::string shownTerm() const { return fromDisplay(term->document()->toPlainText()); }
+};
+
+}  // namespace kestrava::ui::testing
