@@ -17,6 +17,7 @@
 #include "link/config_scrn.h"
 #include "link/form1.h"
 #include "link/qt/qt_comm_control.h"
+#include "link/qt/qt_port_list.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 #include "shell/form3.h"
@@ -66,11 +67,12 @@ int main(int argc, char** argv) {
             {"--link", link, "--seed", "2", "--baud", "9600"});
   if (!sim.waitForStarted()) return 1;
   while (!QFileInfo::exists(link)) wait(50);
-  qputenv("KESTRAVA_COM1", link.toLocal8Bit());
 
   Platform platform;
   platform.log = log;
-  App app(platform, [] { return std::make_unique<link::QtCommControl>(); });
+  link::QtPortList ports;
+  App app(
+      platform, [] { return std::make_unique<link::QtCommControl>(); }, &ports);
   ui::Views views(app);
   app.setObserver(&views);
   auto save = [&](form::Window& w, const char* name) {
@@ -86,8 +88,12 @@ int main(int argc, char** argv) {
   app.dispatch([&] { app.show(app.form3()); });
   save(app.form3(), "menu.png");
 
+  // The simulator's line chosen as a user does: its path typed into the settings window.
   Form1& f = app.form1();
   app.dispatch([&] { app.show(f); });
+  app.dispatch([&] { f.MSettings.click(); });
+  app.dispatch([&] { app.configScrn().Text2.setText(link.toStdString()); });
+  app.dispatch([&] { app.userClose(app.configScrn()); });
   app.dispatch([&] { f.MOpen.click(); });
   app.dispatch([&] { f.MOpenLog.click(); });
   app.dispatch([&] { f.Command1.click(); });

@@ -47,6 +47,12 @@ class CommControl {
   virtual std::int16_t CommPort() const = 0;
   // Port numbers run from 1 to 32767; the number is used by the next open. Refused while open.
   virtual Status setCommPort(int port) = 0;
+  // The device the next open uses in place of the one the port number names: a path such as
+  // /dev/ttyUSB0 or, on Windows, a name such as COM7. Empty while the number decides, which
+  // CommPort() still holds. Setting "" lets the number decide again. Refused while open, and
+  // for a device that does not exist (missingDeviceText), the choice then unchanged.
+  virtual std::string Device() const = 0;
+  virtual Status setDevice(const std::string& device) = 0;
   // "baud,parity,data bits,stop bits"; applied at once when open, kept for the next open.
   virtual std::string Settings() const = 0;
   virtual Status setSettings(const std::string& settings) = 0;

@@ -97,4 +97,22 @@ std::string deviceForPort(int port) {
 #endif
 }
 
+std::string deviceNamed(std::string_view name) {
+#ifdef _WIN32
+  return std::string(name);
+#else
+  const auto startsWith = [name](std::string_view head) {
+    return name.substr(0, head.size()) == head;
+  };
+  if (startsWith("/") || startsWith("./") || startsWith("../")) return std::string(name);
+  return "/dev/" + std::string(name);
+#endif
+}
+
+std::string missingDeviceText(const std::string& device) {
+  return "There is no serial device " + device +
+         " on this computer. Connect the adapter, then choose it in the list of CommPort > "
+         "Settings...";
+}
+
 }  // namespace kestrava::link

@@ -25,7 +25,7 @@ struct Font {
   bool bold = false;
 };
 
-enum class Kind { Label, TextBox, Button, OptionButton, HScrollBar, PictureBox, Line };
+enum class Kind { Label, TextBox, Button, OptionButton, HScrollBar, PictureBox, Line, ListBox };
 
 // What changed on a control, for the view that mirrors it.
 enum class Prop {
@@ -38,6 +38,7 @@ enum class Prop {
   Selection,
   Focus,
   Checked,
+  List,  // a list box's items
 };
 
 // Base of every control: a name from the window design, a place, visibility, enabled state,

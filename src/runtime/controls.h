@@ -20,12 +20,17 @@ class Label : public Control {
   void setForeColor(Color color) { foreColor_ = color; }
   bool border() const { return border_; }
   void setBorder(bool single) { border_ = single; }
+  // A caption too long for the label loses its middle on screen, and the whole of it shows as
+  // the label's tooltip: for paths, whose both ends say the most.
+  bool elideMiddle() const { return elideMiddle_; }
+  void setElideMiddle(bool elide) { elideMiddle_ = elide; }
 
  private:
   std::string caption_;
   Color backColor_ = kGrey;
   Color foreColor_ = 0;
   bool border_ = false;
+  bool elideMiddle_ = false;
 };
 
 // One replacement in a text box's text: `removed` characters from `start` (0-based) gave way

@@ -9,8 +9,17 @@
 
 namespace kestrava {
 
-App::App(form::Platform& platform, CommControlFactory makeCommControl)
-    : form::Application(platform), makeCommControl_(std::move(makeCommControl)) {}
+namespace {
+
+class NoPorts : public link::PortList {
+ public:
+  std::vector<link::PortInfo> ports() override { return {}; }
+};
+
+}  // namespace
+
+App::App(form::Platform& platform, CommControlFactory makeCommControl, link::PortList* ports)
+    : form::Application(platform), makeCommControl_(std::move(makeCommControl)), ports_(ports) {}
 
 App::~App() = default;
 
@@ -35,7 +44,10 @@ Replay& App::replay() {
 namespace kestrava {
 
 ConfigScrn& App::configScrn() {
-  return load<ConfigScrn>([this] { return std::make_unique<ConfigScrn>(*this, form1().MSComm1); });
+  return load<ConfigScrn>([this] {
+    static NoPorts none;
+    return std::make_unique<ConfigScrn>(*this, form1().MSComm1, ports_ ? *ports_ : none);
+  });
 }
 
 }  // namespace kestrava

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/comm_control.h"
+#include "link/port_list.h"
 #include "runtime/application.h"
 
 namespace kestrava {
@@ -19,10 +20,13 @@ class Replay;
 // component in the tests.
 using CommControlFactory = std::function<std::unique_ptr<link::CommControl>()>;
 
-// The program's windows, one instance of each, loaded when first needed.
+// The program's windows, one instance of each, loaded when first needed. `ports` lists the
+// serial ports of this computer in the settings window (QSerialPortInfo in the program, the
+// test list in the tests); it outlives the App. Without one the list stays empty.
 class App : public form::Application {
  public:
-  App(form::Platform& platform, CommControlFactory makeCommControl);
+  App(form::Platform& platform, CommControlFactory makeCommControl,
+      link::PortList* ports = nullptr);
   ~App() override;
 
   Form5& form5();
@@ -42,6 +46,7 @@ class App : public form::Application {
 
  private:
   CommControlFactory makeCommControl_;
+  link::PortList* ports_;
 };
 
 }  // namespace kestrava

@@ -5,9 +5,9 @@
 // "fault cut|garbage|silent|flood|off", typed at it, makes it misbehave (see controller.h).
 //
 // It prints the pseudo-terminal's device and keeps a symbolic link to it at PATH (by default
-// $XDG_RUNTIME_DIR/kestrava-sim, or /tmp/kestrava-sim-<uid>), so that KESTRAVA_COM1=PATH
-// reaches it across restarts. Answers go out in small chunks paced at the line's baud rate:
-// the rate Kestrava set on the line, or --baud N.
+// $XDG_RUNTIME_DIR/kestrava-sim, or /tmp/kestrava-sim-<uid>), so that the path typed into
+// Kestrava's settings window, or KESTRAVA_COM1=PATH, reaches it across restarts. Answers go out in
+// small chunks paced at the line's baud rate: the rate Kestrava set on the line, or --baud N.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
   }
   std::printf("Kestrava simulator: controller on %s (link %s), seed %u\n", name, link.c_str(),
               seed);
-  std::printf("Point port 1 at it: KESTRAVA_COM1=%s\n", link.c_str());
+  std::printf(
+      "In Kestrava: CommPort > Settings..., type %s into Comm Port, close the window,\n"
+      "then CommPort > Port Open. For scripts: KESTRAVA_COM1=%s\n",
+      link.c_str(), link.c_str());
   std::fflush(stdout);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);

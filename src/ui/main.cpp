@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "link/qt/qt_comm_control.h"
+#include "link/qt/qt_port_list.h"
 #include "shell/app.h"
 #include "shell/module21.h"
 #include "ui/qt_platform.h"
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
-  kestrava::App app(platform, [] { return std::make_unique<kestrava::link::QtCommControl>(); });
+  kestrava::link::QtPortList ports;
+  kestrava::App app(
+      platform, [] { return std::make_unique<kestrava::link::QtCommControl>(); }, &ports);
   kestrava::ui::Views views(app);
   app.setObserver(&views);
   kestrava::MODULE21_Main(app);

@@ -16,6 +16,7 @@
 #include "ui/key_input.h"
 #include "ui/menus.h"
 #include "ui/widgets/label_widget.h"
+#include "ui/widgets/list_widget.h"
 #include "ui/widgets/option_widget.h"
 #include "ui/widgets/scroll_bar_widget.h"
 #include "ui/widgets/widget_factory.h"
@@ -178,7 +179,12 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
         static_cast<OptionWidget*>(w)->showValue();
       } else if (control.kind() == form::Kind::HScrollBar) {
         static_cast<ScrollBarWidget*>(w)->showValue();
+      } else if (control.kind() == form::Kind::ListBox) {
+        static_cast<ListWidget*>(w)->showIndex();
       }
+      break;
+    case form::Prop::List:
+      static_cast<ListWidget*>(w)->showItems();
       break;
     case form::Prop::Selection:
       if (control.kind() == form::Kind::TextBox) {

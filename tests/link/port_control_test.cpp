@@ -75,7 +75,7 @@ TEST_F(SettingsWindow, LoadsFromThePortWithTheSettingsFieldFirst) {
   EXPECT_EQ(w.lblDevice.caption(), "Device: " + link::deviceForPort(1));
   h.run([&] { w.Text2.setText("12"); });
   EXPECT_EQ(w.lblDevice.caption(), "Device: " + link::deviceForPort(12));
-  h.run([&] { w.Text2.setText("x"); });
+  h.run([&] { w.Text2.setText("0"); });
   EXPECT_EQ(w.lblDevice.caption(), "Device: none");
 }
 
@@ -144,7 +144,9 @@ TEST_P(SettingsRefused, AWarningBoxAndAClosedPortNothingEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsRefused,
-    ::testing::Values(Refusal{"1200,n,8,1", "abc", "Invalid port number \"abc\""},
+    ::testing::Values(Refusal{"1200,n,8,1", "/dev/kestrava-none",
+                              "There is no serial device /dev/kestrava-none"},
+                      Refusal{"1200,n,8,1", "3.5", "Invalid port number \"3.5\""},
                       Refusal{"1200,n,8,1", "0", "Invalid port number \"0\""},
                       Refusal{"1200,n,8,1", "40000", "from 1 to 32767"},
                       Refusal{"1200,n,8,1", "", "Invalid port number"},

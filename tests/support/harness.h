@@ -4,23 +4,29 @@
 
 #include "link/form1.h"
 #include "link/testing/test_comm_control.h"
+#include "link/testing/test_port_list.h"
 #include "runtime/testing/virtual_platform.h"
 #include "shell/app.h"
 
 namespace kestrava::testing {
 
 // The program's core on the virtual platform, with the test serial component in the terminal
-// window. Every action a test takes runs through the application's dispatch, as an event from
+// window and the test port list, whose plugged adapters are the devices the component can
+// choose. Every action a test takes runs through the application's dispatch, as an event from
 // the platform would.
 struct Harness {
   form::testing::VirtualPlatform platform;
+  link::testing::TestPortList ports;
   link::testing::TestCommControl* port = nullptr;
-  App app{platform, [this] {
+  App app{platform,
+          [this] {
             auto made = std::make_unique<link::testing::TestCommControl>(
                 [this] { return platform.nowMs(); });
+            made->deviceExists = [this](const std::string& device) { return ports.has(device); };
             port = made.get();
             return made;
-          }};
+          },
+          &ports};
 
   template <class F>
   void run(F&& action) {

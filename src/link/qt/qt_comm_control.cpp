@@ -68,6 +68,16 @@ Status QtCommControl::setCommPort(int port) {
   return Status::ok();
 }
 
+Status QtCommControl::setDevice(const std::string& device) {
+  if (serial_.isOpen())
+    return Status::failure("Port already open: close it before choosing another device");
+  if (!device.empty() && !serialDeviceExists(device)) {
+    return Status::failure(missingDeviceText(device));
+  }
+  device_ = device;
+  return Status::ok();
+}
+
 Status QtCommControl::setSettings(const std::string& settings) {
   std::string error;
   const auto parsed = parseSettings(settings, &error);
@@ -163,11 +173,14 @@ void QtCommControl::watchLines() {
 
 std::string QtCommControl::openFailureText(QSerialPort::SerialPortError error) const {
   const std::string dev = device();
-  std::string text = "Cannot open port " + std::to_string(port_) + " (" + dev +
-                     "): " + serial_.errorString().toStdString() + ".";
+  const std::string port =
+      device_.empty() ? "port " + std::to_string(port_) + " (" + dev + ")" : dev;
+  std::string text = "Cannot open " + port + ": " + serial_.errorString().toStdString() + ".";
   if (error == QSerialPort::DeviceNotFoundError) {
-    text += " Connect the adapter, or set KESTRAVA_COM" + std::to_string(port_) +
-            " to the device's path (for example /dev/ttyUSB0).";
+    text += " Connect the adapter, then choose it in the list of CommPort > Settings...";
+    if (device_.empty()) {
+      text += " Scripts may set KESTRAVA_COM" + std::to_string(port_) + " to its device instead.";
+    }
   } else if (error == QSerialPort::PermissionError) {
     if (::access(dev.c_str(), R_OK | W_OK) != 0) {
       text +=

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "link/comm_control.h"
+#include "link/qt/qt_port_list.h"
 #include "link/serial_settings.h"
 
 namespace kestrava::link {
@@ -42,6 +43,8 @@ class QtCommControl : public QObject, public CommControl {
 
   std::int16_t CommPort() const override { return port_; }
   Status setCommPort(int port) override;
+  std::string Device() const override { return device_; }
+  Status setDevice(const std::string& device) override;
   std::string Settings() const override { return formatSettings(settings_); }
   Status setSettings(const std::string& settings) override;
   bool PortOpen() const override { return serial_.isOpen(); }
@@ -52,8 +55,8 @@ class QtCommControl : public QObject, public CommControl {
   int OutBufferCount() const override;
   std::string ErrorText() const override { return errorText_; }
 
-  // The device path the current port number opens.
-  std::string device() const { return deviceForPort(port_); }
+  // The device path the next open uses: the chosen device, or the one the port number names.
+  std::string device() const { return device_.empty() ? deviceForPort(port_) : device_; }
   // Whether the open device reports modem lines and error counters.
   bool watchesModemLines() const { return modemLines_; }
   bool watchesErrorCounters() const { return errorCounters_; }
@@ -86,6 +89,7 @@ class QtCommControl : public QObject, public CommControl {
 
   QSerialPort serial_;
   std::int16_t port_ = kDefaultPort;
+  std::string device_;
   LineSettings settings_;
   int event_ = 0;
   std::string errorText_;

@@ -41,6 +41,15 @@ Status TestCommControl::setCommPort(int port) {
   return Status::ok();
 }
 
+Status TestCommControl::setDevice(const std::string& device) {
+  if (open_) return Status::failure("Port already open");
+  if (!device.empty() && deviceExists && !deviceExists(device)) {
+    return Status::failure(missingDeviceText(device));
+  }
+  device_ = device;
+  return Status::ok();
+}
+
 Status TestCommControl::setSettings(const std::string& settings) {
   std::string error;
   const auto parsed = parseSettings(settings, &error);

@@ -44,6 +44,8 @@ class TestCommControl : public CommControl {
   // --- the component
   std::int16_t CommPort() const override { return port_; }
   Status setCommPort(int port) override;
+  std::string Device() const override { return device_; }
+  Status setDevice(const std::string& device) override;
   std::string Settings() const override { return settings_; }
   Status setSettings(const std::string& settings) override;
   bool PortOpen() const override { return open_; }
@@ -56,10 +58,13 @@ class TestCommControl : public CommControl {
 
   // Called by every Output(): lets a scripted controller answer.
   std::function<void(const std::string& data)> onOutput;
+  // Which devices exist, for setDevice(); without it every device does.
+  std::function<bool(const std::string& device)> deviceExists;
 
  private:
   std::function<std::int64_t()> clock_;
   std::int16_t port_ = kDefaultPort;
+  std::string device_;
   std::string settings_ = kDefaultSettings;
   bool open_ = false;
   bool draining_ = true;

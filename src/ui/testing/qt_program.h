@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "link/testing/test_comm_control.h"
+#include "link/testing/test_port_list.h"
 #include "shell/app.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
@@ -24,16 +25,20 @@ class AdjustableClockPlatform : public QtPlatform {
 };
 
 // The program as main() builds it, on the Qt platform with its windows drawn, and the test
-// serial component in place of a serial port. For the Qt tests and the benchmarks.
+// serial component and port list in place of the machine's. For the Qt tests and the
+// benchmarks.
 struct QtProgram {
   AdjustableClockPlatform platform;
+  link::testing::TestPortList ports;
   link::testing::TestCommControl* port = nullptr;  // the terminal window's, once it is loaded
-  App app{platform, [this] {
+  App app{platform,
+          [this] {
             auto made = std::make_unique<link::testing::TestCommControl>(
                 [this] { return platform.nowMs(); });
             port = made.get();
             return made;
-          }};
+          },
+          &ports};
   Views views{app};
 
   QtProgram() { app.setObserver(&views); }

@@ -1,10 +1,13 @@
 #include "ui/widgets/label_widget.h"
 
+#include <QEvent>
+
 #include "ui/qt_convert.h"
 
 namespace kestrava::ui {
 
-LabelWidget::LabelWidget(const form::Label& label, QWidget* parent) : QLabel(parent) {
+LabelWidget::LabelWidget(const form::Label& label, QWidget* parent)
+    : QLabel(parent), elideMiddle_(label.elideMiddle()) {
   setTextFormat(Qt::PlainText);
   showCaption(label.caption());
   if (label.border()) setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -17,7 +20,27 @@ LabelWidget::LabelWidget(const form::Label& label, QWidget* parent) : QLabel(par
 }
 
 void LabelWidget::showCaption(const std::string& caption) {
-  setText(captionText(caption));
+  if (!elideMiddle_) {
+    setText(captionText(caption));
+    return;
+  }
+  caption_ = captionText(caption);
+  setToolTip(caption_);
+  elide();
+}
+
+void LabelWidget::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (elideMiddle_) elide();
+}
+
+void LabelWidget::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (elideMiddle_ && event->type() == QEvent::FontChange) elide();
+}
+
+void LabelWidget::elide() {
+  setText(fontMetrics().elidedText(caption_, Qt::ElideMiddle, contentsRect().width()));
 }
 
 }  // namespace kestrava::ui

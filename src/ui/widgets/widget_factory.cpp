@@ -8,6 +8,7 @@
 #include "runtime/controls.h"
 #include "ui/qt_convert.h"
 #include "ui/widgets/label_widget.h"
+#include "ui/widgets/list_widget.h"
 #include "ui/widgets/option_widget.h"
 #include "ui/widgets/scroll_bar_widget.h"
 #include "ui/widgets/text_widgets.h"
@@ -50,6 +51,8 @@ QWidget* makeControlWidget(form::Control& control, CoreLink& link, QWidget* pare
       return makePanel(static_cast<form::PictureBox&>(control).backColor(), parent);
     case form::Kind::Line:
       return makePanel(static_cast<form::Line&>(control).color(), parent);
+    case form::Kind::ListBox:
+      return new ListWidget(static_cast<form::ListBox&>(control), link, parent);
   }
   return new QWidget(parent);
 }
