@@ -106,6 +106,23 @@ TEST_F(SerialDevice, ANumberStillOpensItsOwnDeviceAndADeviceTakesItsPlace) {
   EXPECT_EQ(boxes(), "");
 }
 
+// A device chosen by name that goes away is named as it was chosen: no port number that stood
+// for something else.
+TEST_F(SerialDevice, ADeviceChosenByNameThatGoesAwayIsNamedAsChosen) {
+  Pty pty;
+  typePort(pty.devicePath());
+  openPort();
+  ASSERT_TRUE(form->MSComm1.PortOpen()) << boxes();
+  pty.closeFarEnd();
+  ASSERT_TRUE(runUntil([&] { return !platform.boxes().empty(); }, 2000));
+  const std::string text = platform.boxes().back().box.text;
+  EXPECT_NE(text.find("The serial device " + pty.devicePath() + " is no longer there"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("(port"), std::string::npos) << text;
+  EXPECT_FALSE(form->MSComm1.PortOpen());
+}
+
 TEST_F(SerialDevice, MissingAndUnusableDevicesGiveBoxesNamingThem) {
   // Nothing there: refused as the window closes; the port keeps its number.
   typePort("/dev/kestrava-no-such-device");

@@ -286,8 +286,11 @@ void QtCommControl::onError(QSerialPort::SerialPortError error) {
   if (!serial_.isOpen()) return;
   // The system's own words for it ("Input/output error", or a stale text of an earlier call)
   // tell the user nothing: what matters is which device went.
-  errorText_ = "The serial device " + device() + " (port " + std::to_string(port_) +
-               ") is no longer there: its adapter was unplugged or lost power.";
+  // A device chosen by name is the port: only a number says which device it stood for.
+  const std::string which =
+      device_.empty() ? device() + " (port " + std::to_string(port_) + ")" : device();
+  errorText_ = "The serial device " + which +
+               " is no longer there: its adapter was unplugged or lost power.";
   // What arrived before the device went is still handed over, ahead of the loss.
   const QByteArray unread = serial_.readAll();
   leftover_.append(unread.constData(), static_cast<std::size_t>(unread.size()));
