@@ -1,10 +1,10 @@
 #include "fuzz/targets.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "diag/pmi_decoder.h"
@@ -13,9 +13,11 @@
 #include "link/serial_settings.h"
 #include "link/testing/test_comm_control.h"
 #include "replay/replay.h"
+#include "runtime/files.h"
 #include "runtime/testing/virtual_platform.h"
 #include "shell/app.h"
 #include "tests/support/reference_filter.h"
+#include "tests/support/utf8_path.h"
 
 namespace kestrava::fuzz {
 namespace {
@@ -35,9 +37,11 @@ struct Program {
           }};
 };
 
+// A name in the temporary folder that no other fuzzing process running beside this one uses.
 std::string tempPath(const char* name) {
-  return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kestrava-fuzz-" +
-         std::to_string(::getpid()) + "-" + name;
+  static const std::string process = std::to_string(std::random_device{}());
+  return testing::utf8Name(std::filesystem::temp_directory_path() /
+                           ("kestrava-fuzz-" + process + "-" + name));
 }
 
 }  // namespace
@@ -47,7 +51,7 @@ void appendToTerm(const std::uint8_t* data, std::size_t size) {
   Form1* f = nullptr;
   p.app.dispatch([&] { f = &p.app.showWindow(p.app.form1()); });
   const std::string log = tempPath("append.log");
-  std::remove(log.c_str());
+  (void)form::Files::remove(log);
   f->LogFileNo = p.app.files().FreeFile();
   check(!p.app.files().openAppend(f->LogFileNo, log), "open the log");
   std::string all;
@@ -66,9 +70,10 @@ void appendToTerm(const std::uint8_t* data, std::size_t size) {
     check(f->Text1.text() == all.substr(all.size() - keep), "Text1 is the tail");
   }
   p.app.files().closeAll();
-  std::ifstream in(log, std::ios::binary);
+  std::ifstream in(testing::utf8Path(log), std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), {});
-  std::remove(log.c_str());
+  in.close();
+  (void)form::Files::remove(log);
   check(written == all, "the log holds exactly the filtered chunks");
 }
 
@@ -93,7 +98,7 @@ void replay(const std::uint8_t* data, std::size_t size) {
   p.app.dispatch([&] { r = &p.app.showWindow(p.app.replay()); });
   const std::string path = tempPath("replay.log");
   {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(testing::utf8Path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const std::int16_t number = p.app.files().FreeFile();
@@ -109,7 +114,8 @@ void replay(const std::uint8_t* data, std::size_t size) {
     check(r->txtvel.length() <= 3, "a velocity is three characters at most");
   }
   check(!r->Command1.enabled(), "the end of the log is reached");
-  std::remove(path.c_str());
+  p.app.files().closeAll();
+  (void)form::Files::remove(path);
 }
 
 void settings(const std::uint8_t* data, std::size_t size) {

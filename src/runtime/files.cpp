@@ -1,11 +1,9 @@
 #include "runtime/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "runtime/file_io.h"
 
 namespace kestrava::form {
 namespace {
@@ -28,23 +26,17 @@ struct Files::Open {
   bool atEnd = false;  // the file has no more to give
 
   ~Open() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) fileio::close(fd);
   }
   // Makes sure at least one character is buffered, unless the file is done.
   FileError fill() {
     if (at < buffer.size() || atEnd) return {};
     buffer.resize(kReadBuffer);
-    ssize_t n;
-    do {
-      n = ::read(fd, buffer.data(), buffer.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      buffer.clear();
-      at = 0;
-      return describe(errno, path);
-    }
-    buffer.resize(static_cast<std::size_t>(n));
+    std::size_t n = 0;
+    const int error = fileio::read(fd, buffer.data(), buffer.size(), n);
+    buffer.resize(n);
     at = 0;
+    if (error) return describe(error, path);
     if (n == 0) atEnd = true;
     return {};
   }
@@ -66,8 +58,10 @@ bool Files::isOpen(std::int16_t number) const {
 
 FileError Files::openAppend(std::int16_t number, const std::string& path) {
   if (number <= 0 || isOpen(number)) return std::string("Bad file number");
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return describe(errno, path);
+  int fd = -1;
+  if (const int error = fileio::open(path, fileio::Access::Append, fd)) {
+    return describe(error, path);
+  }
   auto f = std::make_unique<Open>();
   f->fd = fd;
   f->path = path;
@@ -77,12 +71,9 @@ FileError Files::openAppend(std::int16_t number, const std::string& path) {
 
 FileError Files::openInput(std::int16_t number, const std::string& path) {
   if (number <= 0 || isOpen(number)) return std::string("Bad file number");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return describe(errno, path);
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return describe(EISDIR, path);
+  int fd = -1;
+  if (const int error = fileio::open(path, fileio::Access::Read, fd)) {
+    return describe(error, path);
   }
   auto f = std::make_unique<Open>();
   f->fd = fd;
@@ -106,13 +97,13 @@ FileError Files::write(std::int16_t number, std::string_view bytes, std::size_t*
   auto it = open_.find(number);
   if (it == open_.end() || it->second->input) return std::string("Bad file mode");
   while (done < bytes.size()) {
-    const ssize_t n = ::write(it->second->fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    std::size_t n = 0;
+    const int error = fileio::write(it->second->fd, bytes.data() + done, bytes.size() - done, n);
+    if (error || n == 0) {
       if (written) *written = done;
-      return describe(n < 0 ? errno : EIO, it->second->path);
+      return describe(error ? error : EIO, it->second->path);
     }
-    done += static_cast<std::size_t>(n);  // a short write goes on with the rest
+    done += n;  // a short write goes on with the rest
   }
   if (written) *written = done;
   return {};
@@ -147,19 +138,13 @@ FileError Files::lineInput(std::int16_t number, std::string& line) {
 }
 
 FileError Files::exists(const std::string& path, bool& found) {
-  struct stat info {};
-  found = false;
-  if (::stat(path.c_str(), &info) == 0) {
-    found = true;
-    return {};
-  }
-  if (errno == ENOENT) return {};
-  return describe(errno, path);
+  if (const int error = fileio::exists(path, found)) return describe(error, path);
+  return {};
 }
 
 FileError Files::remove(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return {};
-  return describe(errno, path);
+  if (const int error = fileio::remove(path)) return describe(error, path);
+  return {};
 }
 
 }  // namespace kestrava::form

@@ -1,5 +1,5 @@
 // Real faults: the process killed while recording, a byte-exact capture over a pseudo-terminal,
-// bad files for the replay.
+// a replay file too large for memory.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 
 #include "link/qt/qt_comm_control.h"
 #include "replay/replay.h"
+#include "support/bad_replay_fixture.h"
 #include "support/harness.h"
 #include "support/qt_loop.h"
 #include "support/reference_filter.h"
-#include "support/replay_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestrava {
@@ -164,42 +164,13 @@ TEST(Faults, AByteExactCaptureOfAnHoursWorth) {
   unsetenv("KESTRAVA_COM1");
 }
 
-class BadReplayFiles : public testing::ReplayFixture {
- protected:
-  void SetUp() override {
-    ReplayFixture::SetUp();
-    pause();
-  }
-  void openToPlay(const std::string& path) {
-    open(path);
-    ASSERT_TRUE(r->Command1.enabled());
-  }
-  int playToTheEnd(int maxSteps) {
-    int steps = 0;
-    while (r->Command1.enabled() && steps < maxSteps) {
-      step();
-      ++steps;
-    }
-    return steps;
-  }
-  static long residentKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-  }
-};
+// Bad replay files that the other systems can make too are in bad_replay_files_test.cpp.
+using BadReplayFiles = testing::BadReplayFixture;
 
-TEST_F(BadReplayFiles, BinaryGarbagePlaysThroughWithinTheTerminalsBound) {
-  std::mt19937 rng(3);
-  std::string garbage(1'000'000, '\0');
-  for (char& c : garbage) c = static_cast<char>(rng() % 256);
-  const std::string path = dir.file("garbage.log");
-  TempDir::write(path, garbage);
-  openToPlay(path);
-  const int steps = playToTheEnd(2'000'000);
-  EXPECT_FALSE(r->Command1.enabled()) << "the end was reached";
-  EXPECT_GT(steps, 1000);
-  EXPECT_LE(r->Term.length(), 418);
+long residentKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
 }
 
 TEST_F(BadReplayFiles, AHundredMegabytesWithoutALineEndKeepMemoryBounded) {
@@ -215,22 +186,6 @@ TEST_F(BadReplayFiles, AHundredMegabytesWithoutALineEndKeepMemoryBounded) {
   EXPECT_FALSE(r->Command1.enabled());
   EXPECT_EQ(steps, 100 * 16 + 1) << "pieces of 64 KiB, then the end";
   EXPECT_LT(residentKb() - before, 8 * 1024) << "memory grew with the file";
-}
-
-TEST_F(BadReplayFiles, AFileCutShortOrRemovedWhilePlayingEndsCleanly) {
-  const std::string path = dir.file("shrinking.log");
-  std::string lines;
-  for (int i = 0; i < 20000; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  TempDir::write(path, lines);
-  openToPlay(path);
-  for (int i = 0; i < 3; ++i) step();
-  ASSERT_EQ(truncate(path.c_str(), 100), 0);
-  std::filesystem::remove(path);
-  const int steps = playToTheEnd(100'000);
-  EXPECT_FALSE(r->Command1.enabled());
-  EXPECT_LT(steps, 20000) << "the rest of the read-ahead, then the end";
-  EXPECT_FALSE(h.app.ended());
-  EXPECT_EQ(h.app.files().FreeFile(), 1);
 }
 
 }  // namespace

@@ -1,35 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-
-#include "support/harness.h"
-#include "support/temp_dir.h"
+#include "support/comm_log_fixture.h"
 
 namespace kestrava {
 namespace {
 
 using form::Answer;
 using testing::chose;
+using testing::CommLog;
 using testing::Harness;
 using testing::TempDir;
-
-class CommLog : public ::testing::Test {
- protected:
-  Harness h;
-  Form1& f = h.form1();
-  TempDir dir;
-  void openLog(const std::string& path) {
-    h.platform.answerDialog(chose(path));
-    h.run([&] { f.MOpenLog.click(); });
-  }
-  void receive(const std::string& chunk) {
-    h.run([&] {
-      std::string c = chunk;
-      f.AppendToTerm(f.Term, c);
-    });
-  }
-};
 
 TEST_F(CommLog, TheDialogAsksForALogFile) {
   h.run([&] { f.MOpenLog.click(); });  // cancelled: nothing changes
@@ -159,71 +139,6 @@ TEST_F(CommLog, ClosingTheWindowClosesTheLogFirst) {
   EXPECT_TRUE(h.app.ended());
   EXPECT_FALSE(h.app.files().isOpen(1));
   EXPECT_EQ(TempDir::read(path), "last words\r\n");
-}
-
-// A file-size limit is a real failing target: the write stops part way with EFBIG.
-class WriteFailure : public CommLog {
- protected:
-  rlimit saved{};
-  void SetUp() override {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved);
-  }
-  void TearDown() override { setrlimit(RLIMIT_FSIZE, &saved); }
-  void limitFileSize(rlim_t bytes) {
-    rlimit l = saved;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-};
-
-TEST_F(WriteFailure, RetryAfterTheFaultIsGoneWritesTheChunkOnce) {
-  const std::string path = dir.file("full.log");
-  openLog(path);
-  receive("0123456789");
-  limitFileSize(14);
-  h.platform.onMessageBox = [&](const form::MessageBoxSpec& box) {
-    EXPECT_EQ(box.buttons, form::Buttons::RetryCancel);
-    EXPECT_EQ(box.icon, form::Icon::Stop);
-    EXPECT_NE(box.text.find("too large"), std::string::npos) << box.text;
-    // While the box is open the controller keeps talking: that text waits its turn.
-    receive("<later>");
-    setrlimit(RLIMIT_FSIZE, &saved);  // the fault is gone
-    return Answer::Retry;
-  };
-  receive("ABCDEFGHIJ");
-  EXPECT_EQ(h.platform.boxes().size(), 1u);
-  EXPECT_EQ(TempDir::read(path), "0123456789ABCDEFGHIJ<later>");
-  EXPECT_NE(f.LogFileNo, 0);
-}
-
-TEST_F(WriteFailure, CancelLeavesTheStateOfCloseLogFile) {
-  const std::string path = dir.file("full.log");
-  openLog(path);
-  limitFileSize(4);
-  h.platform.answerNext(Answer::Cancel);
-  receive("ABCDEFGH");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  receive("after");
-  EXPECT_EQ(TempDir::read(path), "ABCD");
-  EXPECT_EQ(f.LogFileNo, 0);
-  EXPECT_EQ(f.caption(), "Tavrin");
-  EXPECT_TRUE(f.MOpenLog.enabled());
-  EXPECT_FALSE(f.MCloseLog.enabled());
-}
-
-TEST_F(WriteFailure, AFullDeviceAsksAgainAndAgainUntilCancelled) {
-  h.platform.answerNext(Answer::No);  // it exists: keep it (never delete a device)
-  openLog("/dev/full");
-  ASSERT_NE(f.LogFileNo, 0);
-  h.platform.answerNext(Answer::Retry);
-  h.platform.answerNext(Answer::Retry);
-  h.platform.answerNext(Answer::Cancel);
-  receive("data");
-  // One question at open, then three write failures.
-  ASSERT_EQ(h.platform.boxes().size(), 4u);
-  EXPECT_NE(h.platform.boxes()[1].box.text.find("No space left on device"), std::string::npos);
-  EXPECT_EQ(f.LogFileNo, 0);
 }
 
 }  // namespace

@@ -83,7 +83,11 @@ TEST(PortLines, AdaptersFirstThenByNameWithNumbersInOrder) {
 
 class SettingsPorts : public ::testing::Test {
  protected:
-  void SetUp() override { ::unsetenv("KESTRAVA_COM1"); }
+  void SetUp() override {
+#ifndef _WIN32
+    ::unsetenv("KESTRAVA_COM1");  // port 1 is /dev/ttyS0 (Windows reads no variable)
+#endif
+  }
 
   ConfigScrn& open() {
     h.run([&] { f.MSettings.click(); });
@@ -154,6 +158,22 @@ TEST_F(SettingsPorts, ChoosingAPortFillsCommPortAndTheCloseOpensThatDevice) {
   EXPECT_EQ(again.lstPorts.listIndex(), 0);
 }
 
+#ifdef _WIN32
+// Port N is COMN on Windows: the list marks it by that name, and a typed COM name alike.
+TEST_F(SettingsPorts, TheListMarksTheComPortTheFieldOpens) {
+  h.ports.plug({"COM1", "Communications Port", "(Standard port types)", {}, {}, ""});
+  h.ports.plug({"COM7", "USB Serial Port", "FTDI", 0x0403, 0x6001, "A50285BI"});
+  ConfigScrn& w = open();
+  EXPECT_EQ(w.Text2.text(), "1");
+  const int com1 = w.lstPorts.listIndex();
+  ASSERT_GE(com1, 0) << "port 1 is COM1";
+  h.run([&] { w.Text2.setText("COM7"); });
+  EXPECT_GE(w.lstPorts.listIndex(), 0);
+  EXPECT_NE(w.lstPorts.listIndex(), com1);
+  EXPECT_EQ(w.Text2.text(), "COM7") << "marking is no choice";
+}
+#else
+// Linux names: port 1 is /dev/ttyS0, and a bare name lies in /dev.
 TEST_F(SettingsPorts, TheListMarksThePortTheFieldOpensAndLeavesTheFieldAlone) {
   h.ports.plug(kUart);
   h.ports.plug(kFtdi);
@@ -175,6 +195,7 @@ TEST_F(SettingsPorts, TheListMarksThePortTheFieldOpensAndLeavesTheFieldAlone) {
   choose(w, 0);
   EXPECT_EQ(w.Text2.text(), "/dev/ttyS0");
 }
+#endif
 
 TEST_F(SettingsPorts, ANumberTakesThePlaceOfAChosenDevice) {
   h.ports.plug(kFtdi);

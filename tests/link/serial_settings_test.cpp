@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+#ifdef _WIN32
+TEST(DeviceForPort, PortNIsComN) {
+  EXPECT_EQ(deviceForPort(1), "COM1");
+  EXPECT_EQ(deviceForPort(3), "COM3");
+  EXPECT_EQ(deviceForPort(12), "COM12");
+}
+#else
 TEST(DeviceForPort, EnvironmentNamesTheDeviceOtherwiseTheSerialPortsInOrder) {
   ::unsetenv("KESTRAVA_COM3");
   EXPECT_EQ(deviceForPort(1), "/dev/ttyS0");
@@ -56,6 +63,7 @@ TEST(DeviceForPort, EnvironmentNamesTheDeviceOtherwiseTheSerialPortsInOrder) {
   EXPECT_EQ(deviceForPort(3), "/dev/ttyS2") << "an empty variable names nothing";
   ::unsetenv("KESTRAVA_COM3");
 }
+#endif
 
 }  // namespace
 }  // namespace kestrava::link

@@ -83,6 +83,28 @@ TEST_F(ReplayWindow, LinesEndAtCrLfALoneCrOrTheEndAndEmptyLinesCount) {
   EXPECT_EQ(h.app.files().FreeFile(), 1) << "the log was closed";
 }
 
+// The name is UTF-8 from the dialog to the disk; on Windows the path also carries a drive
+// letter and backslashes.
+TEST_F(ReplayWindow, PlaysWhatTheTerminalLoggedUnderANameBeyondAscii) {
+  const std::string path = dir.file("Störung – Halle 2.log");
+  Form1& f = h.form1();
+  h.platform.answerDialog(chose(path));
+  h.run([&] { f.MOpenLog.click(); });
+  EXPECT_EQ(f.caption(), "Tavrin - Störung – Halle 2.log");
+  h.run([&] {
+    std::string chunk = "OK\r> ";
+    f.AppendToTerm(f.Term, chunk);
+  });
+  h.run([&] { f.MCloseLog.click(); });
+  pause();
+  open(path);
+  EXPECT_TRUE(h.platform.boxes().empty()) << "found under its name";
+  step();
+  EXPECT_EQ(r->ReplayLine, "OK");
+  step();
+  EXPECT_EQ(r->ReplayLine, "> ");
+}
+
 TEST_F(ReplayWindow, AnEmptyLogEndsAtTheFirstTick) {
   open(log("empty.log", ""));
   h.advance(1000);

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "runtime/platform.h"
+#include "support/utf8_path.h"
 
 namespace kestrava::testing {
 
-// A folder of its own for one test, removed afterwards.
+// A folder of its own for one test, removed afterwards. Names in and out are UTF-8.
 class TempDir {
  public:
   TempDir() {
@@ -22,14 +23,15 @@ class TempDir {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string file(const std::string& name) const { return utf8Name(path_ / utf8Path(name)); }
+  const std::filesystem::path& path() const { return path_; }
 
   static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8Path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(utf8Path(path), std::ios::binary) << bytes;
   }
 
  private:
@@ -42,7 +44,7 @@ inline form::FileDialogResult chose(const std::string& path) {
   r.cancelled = false;
   r.error = 0;
   r.path = path;
-  r.fileTitle = std::filesystem::path(path).filename().string();
+  r.fileTitle = utf8Name(utf8Path(path).filename());
   return r;
 }
 

@@ -1,10 +1,9 @@
 #include "link/qt/qt_comm_control.h"
 
-#include <unistd.h>
-
 #ifdef __linux__
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace kestrava::link {
@@ -34,6 +33,16 @@ QSerialPort::StopBits toStopBits(StopBits s) {
     default:
       return QSerialPort::OneStop;
   }
+}
+
+// Whether the user may not read and write the device: on Linux, not a member of its group.
+bool deniedToUser(const std::string& device) {
+#ifdef __linux__
+  return ::access(device.c_str(), R_OK | W_OK) != 0;
+#else
+  (void)device;
+  return false;
+#endif
 }
 
 }  // namespace
@@ -178,11 +187,13 @@ std::string QtCommControl::openFailureText(QSerialPort::SerialPortError error) c
   std::string text = "Cannot open " + port + ": " + serial_.errorString().toStdString() + ".";
   if (error == QSerialPort::DeviceNotFoundError) {
     text += " Connect the adapter, then choose it in the list of CommPort > Settings...";
+#ifndef Q_OS_WIN
     if (device_.empty()) {
       text += " Scripts may set KESTRAVA_COM" + std::to_string(port_) + " to its device instead.";
     }
+#endif
   } else if (error == QSerialPort::PermissionError) {
-    if (::access(dev.c_str(), R_OK | W_OK) != 0) {
+    if (deniedToUser(dev)) {
       text +=
           " The user must be a member of the dialout group (sudo usermod -aG dialout "
           "$USER, then log in again).";

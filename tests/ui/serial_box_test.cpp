@@ -261,4 +261,4 @@ void SerialBoxesTest::aVanishedDeviceIsOneBoxSayingHowToGetItBack() {
 }
 
 QTEST_MAIN(SerialBoxesTest)
-#include "serial_boxes_test.moc"
+#include "serial_box_test.moc"
