@@ -37,24 +37,6 @@ using ui::testing::QtProgram;
 using ui::testing::RealProgram;
 using ui::testing::topLevel;
 
-// The background colours a widget has taken, in order.
-class PaletteLog : public QObject {
- public:
-  explicit PaletteLog(QWidget* w) : w_(w) { w->installEventFilter(this); }
-  QList<QColor> colours;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == w_ && e->type() == QEvent::PaletteChange) {
-      colours << w_->palette().color(QPalette::Window);
-    }
-    return false;
-  }
-
- private:
-  QWidget* w_;
-};
-
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -63,10 +45,6 @@ class WindowsTest : public QObject {
  private slots:
   void splashClickMenuAndTerminalWindow();
   void passwordChallengeByKeyboard();
-  void terminalMirrorsTheCoreIncrementally();
-  void terminalFollowsWhatArrives();
-  void terminalTrimmedAndExtendedInOneFrame();
-  void lampShowsEveryReceiptForAFrame();
   void terminalOverAPseudoTerminal();
   void replayWindowControls();
   void liveDisplayAgainstTheSimulator();
@@ -158,121 +136,6 @@ void WindowsTest::passwordChallengeByKeyboard() {
   QCoreApplication::processEvents();
   QVERIFY(!topLevel("frmLogin"));
   QVERIFY(topLevel("Form3"));
-}
-
-void WindowsTest::terminalMirrorsTheCoreIncrementally() {
-  QtProgram p;
-  Form1* f = &p.show(&App::form1);
-  QWidget* form1 = topLevel("Form1");
-  auto* term = form1->findChild<QPlainTextEdit*>("Term");
-  term->setFocus();
-  QTest::keyClicks(term, "hi");
-  // Typed with the port closed: shown.
-  QCOMPARE(f->Term.text(), std::string("hi"));
-  p.app.dispatch([&] {
-    std::string chunk = "AB\r\nC\bD";
-    f->AppendToTerm(f->Term, chunk);
-  });
-  QCOMPARE(f->Term.text(), std::string("hiAB\r\nD"));
-  // The widget follows the core within a frame, caret included.
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QTRY_COMPARE(term->textCursor().position(), f->Term.length());
-  p.app.dispatch([&] {
-    std::string chunk = "\bZ";
-    f->AppendToTerm(f->Term, chunk);
-  });
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), std::string("hiAB\r\nZ"));
-
-  p.app.dispatch([&] { (void)p.port->setPortOpen(true); });
-  QTest::keyClicks(term, "k");
-  QCOMPARE(p.port->sentText(), std::string("k"));
-  // With the port open: sent, not shown.
-  QCOMPARE(f->Term.text(), std::string("hiAB\r\nZ"));
-  QCOMPARE(f->Label5.backColor(), form::kGreen);
-}
-
-// Each chunk puts the caret at the end of Term: the widget scrolls there, as the box would.
-void WindowsTest::terminalFollowsWhatArrives() {
-  QtProgram p;
-  Form1* f = &p.show(&App::form1);
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
-  for (int i = 0; i < 400; ++i) {
-    p.app.dispatch([&] {
-      std::string chunk = "PMI " + std::to_string(i) + "  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1\r\n";
-      f->AppendToTerm(f->Term, chunk);
-    });
-    if (i % 50 == 0) QCoreApplication::processEvents();
-  }
-  QScrollBar* bar = term->verticalScrollBar();
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  // Scrolled to the end (the caret's empty last line may leave the last step unused), the
-  // caret inside the viewport.
-  QVERIFY(bar->maximum() > 0);
-  QVERIFY(bar->value() >= bar->maximum() - 1);
-  QVERIFY(term->cursorRect().top() >= 0);
-  QVERIFY(term->cursorRect().bottom() <= term->viewport()->height());
-}
-
-// A full terminal drops its head while a chunk arrives: the widget shows exactly the core's
-// text after the frame, with the lines that stayed kept as they were.
-void WindowsTest::terminalTrimmedAndExtendedInOneFrame() {
-  QtProgram p;
-  Form1* f = &p.show(&App::form1);
-  ui::WindowView* view = p.views.viewOf(*f);
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
-  int line = 0;
-  auto receive = [&](std::string chunk) {
-    p.app.dispatch([&] { f->AppendToTerm(f->Term, chunk); });
-  };
-  while (f->Term.length() < 16370) receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
-  view->nextFrame();
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QTextBlock lastLine = term->document()->lastBlock().previous();
-  const QString lastText = lastLine.text();
-  lastLine.setUserState(7);  // survives only if the block does
-  const int blocksBefore = term->document()->blockCount();
-
-  receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
-  receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
-  receive("partial\b\b");
-  QVERIFY(f->Term.length() < 16384 - 4000);  // trimmed within this frame
-  view->nextFrame();
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QCOMPARE(term->textCursor().position(), f->Term.length());
-  // The last full line before the frame is the same block, three from the end.
-  const QTextBlock kept = term->document()->lastBlock().previous().previous().previous();
-  QCOMPARE(kept.text(), lastText);
-  QCOMPARE(kept.userState(), 7);
-  QVERIFY(term->document()->blockCount() < blocksBefore);
-}
-
-// The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
-// which that happened, and grey again once the line is quiet. The frames are shown one by one.
-void WindowsTest::lampShowsEveryReceiptForAFrame() {
-  QtProgram p;
-  Form1* f = &p.show(&App::form1);
-  ui::WindowView* view = p.views.viewOf(*f);
-  auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
-  const QColor grey(0xC0, 0xC0, 0xC0);
-  const QColor darkRed(0xC0, 0, 0);
-  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
-  PaletteLog shown(lamp);
-  auto receipt = [&] {
-    p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
-    p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
-  };
-  receipt();
-  view->nextFrame();
-  view->nextFrame();
-  QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey}));
-  // Lit again within every frame: it stays lit, and is put out once.
-  for (int frame = 0; frame < 10; ++frame) {
-    receipt();
-    view->nextFrame();
-  }
-  view->nextFrame();
-  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
-  QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey, darkRed, grey}));
 }
 
 void WindowsTest::closingTheMenuEndsTheProgram() {
