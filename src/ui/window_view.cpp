@@ -291,8 +291,14 @@ void WindowView::closeEvent(QCloseEvent* event) {
     return;
   }
   // The core decides: the window may refuse (the close sequence's Abort) or end the program.
+  // It decides after this event has been answered: a close sequence waits (for the port to
+  // drain, for a box), and a second close of the frame arriving during the wait would find Qt
+  // still inside this one, which it takes as agreed, and the window would go behind the core's
+  // back.
   event->ignore();
-  link_.userAction([this] { link_.app().userClose(link_.window()); });
+  QMetaObject::invokeMethod(
+      this, [this] { link_.userAction([this] { link_.app().userClose(link_.window()); }); },
+      Qt::QueuedConnection);
 }
 
 void WindowView::setShown(bool shown) {

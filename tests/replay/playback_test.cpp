@@ -9,7 +9,6 @@
 namespace kestrava {
 namespace {
 
-
 using ReplayWindow = testing::ReplayFixture;
 
 TEST_F(ReplayWindow, AnEmptyLogEndsAtTheFirstTick) {

@@ -87,6 +87,8 @@ class InputRoutesTest : public QObject {
   void pasteAndCopyActLocallyWithThePortClosed();
   void copyingSendsNothing();
   void composedCharactersAreTyped();
+  void tabMovesOnAndEditsNothing_data();
+  void tabMovesOnAndEditsNothing();
 };
 
 void InputRoutesTest::controlKeysSendTheirCodesWithThePortOpen_data() {
@@ -189,6 +191,30 @@ void InputRoutesTest::composedCharactersAreTyped() {
   composed.setCommitString(QString::fromUtf8("ü"));
   QApplication::sendEvent(t.term, &composed);
   QCOMPARE(t.f->Term.text(), std::string("\xFC"));
+  QCOMPARE(t.p.port->sentText(), std::string());
+}
+
+void InputRoutesTest::tabMovesOnAndEditsNothing_data() {
+  QTest::addColumn<bool>("portOpen");
+  QTest::newRow("port closed") << false;
+  QTest::newRow("port open") << true;
+}
+
+// Tab in a multi-line box goes to the next control, as in the other boxes: a tab put into the
+// widget behind the core's back would also throw its mirror out of step.
+void InputRoutesTest::tabMovesOnAndEditsNothing() {
+  QFETCH(bool, portOpen);
+  Terminal t(portOpen);
+  QWidget* form1 = topLevel("Form1");
+  form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form1));
+  t.receive("> ");
+  t.term->setFocus();
+  QTRY_COMPARE(t.term->toPlainText(), QString("> "));
+  QTest::keyClick(t.term, Qt::Key_Tab);
+  QVERIFY(!t.term->hasFocus());
+  QCOMPARE(t.term->toPlainText(), QString("> "));
+  QCOMPARE(t.f->Term.text(), std::string("> "));
   QCOMPARE(t.p.port->sentText(), std::string());
 }
 

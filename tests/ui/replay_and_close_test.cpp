@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <fstream>
 
@@ -83,8 +84,10 @@ void ReplayAndCloseTest::escapeOnTheStepButtonEndsPlaybackAtTheEnd() {
 void ReplayAndCloseTest::oneCloseSequenceAtATime_data() {
   QTest::addColumn<QString>("first");
   QTest::addColumn<QString>("again");
-  for (const QString first : {"close box", "Exit"}) {
-    for (const QString again : {"close box", "Exit"}) {
+  // "window manager": the close box of a window frame, which reaches Qt as a close of the
+  // platform window (QWidget::close() alone does not go that way).
+  for (const QString first : {"close box", "Exit", "window manager"}) {
+    for (const QString again : {"close box", "Exit", "window manager"}) {
       QTest::addRow("%s, then %s", qPrintable(first), qPrintable(again)) << first << again;
     }
   }
@@ -103,6 +106,9 @@ void ReplayAndCloseTest::oneCloseSequenceAtATime() {
   auto request = [form1](const QString& how) {
     if (how == "Exit") {
       action(form1, "MFileExit")->trigger();
+    } else if (how == "window manager") {
+      QCloseEvent close;
+      QApplication::sendEvent(form1->windowHandle(), &close);
     } else {
       form1->close();
     }
@@ -138,6 +144,7 @@ void ReplayAndCloseTest::oneCloseSequenceAtATime() {
   QVERIFY(!p.app.ended());
   QCOMPARE(p.app.find<Form1>(), f);
   QVERIFY(topLevel("Form1"));
+  QVERIFY(form1->windowHandle());
   QVERIFY(p.port->PortOpen());
 }
 

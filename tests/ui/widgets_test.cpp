@@ -86,6 +86,7 @@ class WidgetsTest : public QObject {
  private slots:
   void speedBarMovesTowardTheEndItPointsAt_data();
   void speedBarMovesTowardTheEndItPointsAt();
+  void speedBarTakesTheFocus();
   void optionButtonsThroughAccessibility();
   void onlyATickedItemCarriesACheckMark();
   void fileNamesShowAsTheDialogGivesThem();
@@ -173,6 +174,30 @@ void WidgetsTest::speedBarMovesTowardTheEndItPointsAt() {
   const int middle = groove.center().x();
   if (value < 490) QVERIFY(thumb.center().x() > middle);
   if (value > 510) QVERIFY(thumb.center().x() < middle);
+}
+
+// The speed bar is a control like any other: a click gives it the focus, Tab reaches it, and
+// then its keys move it.
+void WidgetsTest::speedBarTakesTheFocus() {
+  QtProgram p;
+  Replay& r = p.show(&App::replay);
+  QWidget* replay = topLevel("Replay");
+  replay->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(replay));
+  auto* bar = replay->findChild<QScrollBar*>("HScroll1");
+  auto* med = replay->findChild<QRadioButton*>("Option2");
+  QTest::mouseClick(med, Qt::LeftButton);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, partOf(bar, QStyle::SC_ScrollBarAddLine).center());
+  QCOMPARE(QApplication::focusWidget(), bar);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QCOMPARE(r.HScroll1.value(), 0);
+  QVERIFY(r.HScroll1.hasFocus());
+
+  med->setFocus();
+  for (int i = 0; i < 8 && QApplication::focusWidget() != bar; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(QApplication::focusWidget(), bar);
 }
 
 void WidgetsTest::optionButtonsThroughAccessibility() {

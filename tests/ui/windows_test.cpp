@@ -144,8 +144,8 @@ void WindowsTest::closingTheMenuEndsTheProgram() {
   QWidget* menu = topLevel("Form3");
   QVERIFY(menu);
   menu->close();
+  QCoreApplication::processEvents();  // the core hears of the close once the event is answered
   QVERIFY(p.app.ended());
-  QCoreApplication::processEvents();
   QVERIFY(!topLevel("Form3"));
 }
 

@@ -10,6 +10,8 @@ ScrollBarWidget::ScrollBarWidget(form::HScrollBar& bar, CoreLink& link, QWidget*
   // Qt's scroll bar turns its keys round so that its wheel scrolls text the way it turns: here
   // Right and End go right, and the wheel is turned round by itself (below).
   setInvertedControls(false);
+  // A control of the window like any other: reached by Tab and by a click, then moved by keys.
+  setFocusPolicy(Qt::StrongFocus);
   setSingleStep(bar.smallChange());
   setPageStep(bar.largeChange());
   setValue(toPosition(bar.value()));

@@ -43,6 +43,8 @@ QPlainTextEdit* makeMultiLineEdit(const form::TextBox& box, QWidget* parent) {
   }
   w->setContextMenuPolicy(Qt::CustomContextMenu);  // the core's edit menu
   w->setAcceptDrops(false);
+  // Tab moves on to the next control, as in every other box; it never edits the text.
+  w->setTabChangesFocus(true);
   w->setPlainText(toDisplay(box.text(), true));
   return w;
 }
