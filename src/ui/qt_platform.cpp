@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -23,6 +25,9 @@ namespace {
 constexpr int kProcessEventsWaitMs = 10;
 
 constexpr int kLargeBlockBytes = 128 * 1024;
+
+// Room a window frame takes beside the title: its icon and its close and other buttons.
+constexpr int kTitleBarButtonsWidth = 120;
 
 class QtTimerBackend : public form::TimerBackend {
  public:
@@ -105,6 +110,18 @@ void matchEveryFileForStarDotStar(QFileDialog& dialog) {
   });
 }
 
+// A box's title may be its only instruction ("Press Cancel to Quit, Ok to ignore."), but the
+// box sizes itself by its text and buttons, and a window frame cuts a longer title short. A
+// spacer under the buttons keeps the box as wide as its title and the frame's buttons beside it.
+void fitTitle(QMessageBox& dialog) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return;
+  const int width = QFontMetrics(QApplication::font()).horizontalAdvance(dialog.windowTitle()) +
+                    kTitleBarButtonsWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform() {
@@ -122,6 +139,7 @@ form::Answer QtPlatform::messageBox(const form::MessageBoxSpec& box) {
   QMessageBox dialog(standardIcon(box.icon), fromSystemText(box.title), fromSystemText(box.text),
                      standardButtons(box.buttons), QApplication::activeWindow());
   dialog.setObjectName("MsgBox");
+  fitTitle(dialog);
   return toAnswer(dialog.exec(), box.buttons);
 }
 

@@ -88,6 +88,7 @@ class WidgetsTest : public QObject {
   void speedBarMovesTowardTheEndItPointsAt();
   void speedBarTakesTheFocus();
   void optionButtonsThroughAccessibility();
+  void aBoxIsAsWideAsItsTitle();
   void onlyATickedItemCarriesACheckMark();
   void fileNamesShowAsTheDialogGivesThem();
   void logDialogFiltersReadAsDesigned_data();
@@ -340,6 +341,28 @@ void WidgetsTest::allFilesListsNamesWithoutADot() {
   QCOMPARE(answers.answered(), 1);
   QCOMPARE(filters, (QStringList{"Log Files (*.LOG)", "All Files (*.*)"}));
   QCOMPARE(modelFilters, QStringList{"*"});
+}
+
+// The line error box's title is its instruction: the box is wide enough to show it whole.
+void WidgetsTest::aBoxIsAsWideAsItsTitle() {
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  p.app.dispatch([&] { (void)p.port->setPortOpen(true); });
+  QString title;
+  int width = 0;
+  ModalAnswers answers;
+  answers.then([&](QWidget* modal) {
+    title = modal->windowTitle();
+    width = modal->width();
+    clickBox(QMessageBox::Ok)(modal);
+  });
+  p.app.dispatch([&] { p.port->raiseEvent(link::comm::kEventTxFull); });
+  QCOMPARE(answers.answered(), 1);
+  QCOMPARE(title, QString("Press Cancel to Quit, Ok to ignore."));
+  // A window frame puts its icon and buttons beside the title: about 100 pixels.
+  QVERIFY2(width >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100,
+           qPrintable(QString::number(width)));
+  QVERIFY(f.MSComm1.PortOpen());
 }
 
 QTEST_MAIN(WidgetsTest)
