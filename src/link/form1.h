@@ -6,6 +6,7 @@
 
 #include "diag/pmi_decoder.h"
 #include "diag/signal_grid.h"
+#include "link/arrival_times.h"
 #include "link/comm_control.h"
 #include "runtime/window.h"
 
@@ -136,6 +137,10 @@ class Form1 : public form::Window {
   std::unique_ptr<link::CommControl> port_;
   std::string logBacklog_;  // received text not yet on disk
   bool writingLog_ = false;
+
+  // The times file beside the open log; the status line says when it cannot be written.
+  link::ArrivalTimes logTimes_;
+  void timesNotRecorded(const std::string& why);
 };
 
 }  // namespace kestrava

@@ -89,6 +89,7 @@ class Application {
   void setClipboardText(const std::string& text) { platform_.setClipboardText(text); }
   void doEvents();
   std::int64_t nowMs() { return platform_.nowMs(); }
+  std::int64_t utcNowMs() { return platform_.utcNowMs(); }
   // Files by number, shared by all windows.
   Files& files() { return files_; }
 

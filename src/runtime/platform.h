@@ -60,6 +60,9 @@ class Platform {
   virtual void processEvents() = 0;
   // Monotonic milliseconds; never jumps back, not even at midnight.
   virtual std::int64_t nowMs() = 0;
+  // The wall clock: UTC milliseconds since 1970, for arrival times that a person reads. It
+  // jumps when the clock is set; nothing measures intervals with it.
+  virtual std::int64_t utcNowMs() = 0;
   virtual std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) = 0;
   // Leaves the event loop; the program ends once the current handler has unwound.
   virtual void quit() = 0;
