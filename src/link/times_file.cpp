@@ -42,10 +42,18 @@ form::FileError TimesFile::start(const std::string& logPath, std::uint64_t logLe
 }
 
 form::FileError TimesFile::record(std::uint64_t offset, std::int64_t utcMs) {
+  return record(std::vector<Arrival>{{offset, utcMs}});
+}
+
+form::FileError TimesFile::record(const std::vector<Arrival>& arrivals) {
   if (!recording_) return std::string("Bad file number");
-  latestUtc_ = anyLine_ ? std::max(latestUtc_, utcMs) : utcMs;
-  anyLine_ = true;
-  if (form::FileError e = files_.write(kNumber, timesLine(offset, latestUtc_))) {
+  std::string lines;
+  for (const Arrival& a : arrivals) {
+    latestUtc_ = anyLine_ ? std::max(latestUtc_, a.utcMs) : a.utcMs;
+    anyLine_ = true;
+    lines += timesLine(a.offset, latestUtc_);
+  }
+  if (form::FileError e = files_.write(kNumber, lines)) {
     stop();
     return e;
   }

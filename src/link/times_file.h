@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/files.h"
 
@@ -34,6 +35,12 @@ class TimesFile {
   bool recording() const { return recording_; }
   // A failure stops the recording; nothing more is written to the file.
   form::FileError record(std::uint64_t offset, std::int64_t utcMs);
+  // Many lines in one write.
+  struct Arrival {
+    std::uint64_t offset;
+    std::int64_t utcMs;
+  };
+  form::FileError record(const std::vector<Arrival>& arrivals);
   void stop();
 
  private:

@@ -84,6 +84,7 @@ class Application {
   Answer msgBox(std::string text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                 std::string title = {});
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog);
+  FileDialogResult showSaveDialog(const FileDialogSpec& dialog);
   void beep() { platform_.beep(); }
   std::string clipboardText() { return platform_.clipboardText(); }
   void setClipboardText(const std::string& text) { platform_.setClipboardText(text); }

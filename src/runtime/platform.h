@@ -55,6 +55,8 @@ class Platform {
 
   virtual Answer messageBox(const MessageBoxSpec& box) = 0;
   virtual FileDialogResult showOpenDialog(const FileDialogSpec& dialog) = 0;
+  // The same for a file to write: the dialog itself asks nothing about a file that exists.
+  virtual FileDialogResult showSaveDialog(const FileDialogSpec& dialog) = 0;
   virtual void beep() = 0;
   // Lets pending events (timer ticks, port events, user input) run inside a handler.
   virtual void processEvents() = 0;

@@ -15,6 +15,7 @@ class QtPlatform : public form::Platform {
 
   form::Answer messageBox(const form::MessageBoxSpec& box) override;
   form::FileDialogResult showOpenDialog(const form::FileDialogSpec& dialog) override;
+  form::FileDialogResult showSaveDialog(const form::FileDialogSpec& dialog) override;
   void beep() override;
   void processEvents() override;
   std::int64_t nowMs() override { return clock_.elapsed(); }

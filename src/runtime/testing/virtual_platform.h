@@ -56,6 +56,8 @@ class VirtualPlatform : public Platform {
   // --- file dialogs
   void answerDialog(FileDialogResult result) { dialogAnswers_.push_back(std::move(result)); }
   const std::vector<FileDialogSpec>& dialogs() const { return dialogs_; }
+  // Save dialogs take their answers from the same queue as open dialogs.
+  const std::vector<FileDialogSpec>& saveDialogs() const { return saveDialogs_; }
 
   // --- the clipboard
   std::string clipboard;
@@ -65,6 +67,7 @@ class VirtualPlatform : public Platform {
 
   Answer messageBox(const MessageBoxSpec& box) override;
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog) override;
+  FileDialogResult showSaveDialog(const FileDialogSpec& dialog) override;
   void beep() override { ++beeps_; }
   void processEvents() override;
   std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) override;
@@ -91,6 +94,7 @@ class VirtualPlatform : public Platform {
   std::vector<ShownBox> boxes_;
   std::deque<FileDialogResult> dialogAnswers_;
   std::vector<FileDialogSpec> dialogs_;
+  std::vector<FileDialogSpec> saveDialogs_;
   int beeps_ = 0;
   bool quit_ = false;
 };
