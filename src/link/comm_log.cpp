@@ -63,8 +63,12 @@ void Form1::Form1_MOpenLog_Click() {
 // Retry goes on with the bytes that did not reach the file. Chunks that arrive while the
 // Retry / Cancel box is open wait behind the failed one, so the file keeps the order received.
 void Form1::WriteLog(const std::string& chunk) {
+  writeLogAt(chunk, app_.utcNowMs());
+}
+
+void Form1::writeLogAt(const std::string& chunk, std::int64_t utcMs) {
   if (chunk.empty()) return;
-  logTimes_.queued(chunk.size(), app_.utcNowMs());
+  logTimes_.queued(chunk.size(), utcMs);
   logBacklog_ += chunk;
   if (writingLog_) return;
   writingLog_ = true;

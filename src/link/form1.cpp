@@ -138,9 +138,11 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   if (Text1.length() > kFrameWindow) {
     Text1.setText(Text1.text().substr(Text1.length() - kFrameWindow));
   }
-  // 8. The log gets exactly what the terminal got; the last 30 minutes of it are kept besides.
-  recentText_.add(chunk, app_.utcNowMs(), app_.nowMs());
-  if (LogFileNo != 0) WriteLog(chunk);
+  // 8. The log gets exactly what the terminal got; the last 30 minutes of it are kept besides,
+  // with the same arrival time.
+  const std::int64_t arrived = app_.utcNowMs();
+  recentText_.add(chunk, arrived, app_.nowMs());
+  if (LogFileNo != 0) writeLogAt(chunk, arrived);
 }
 
 void Form1::Form1_Term_KeyPress(int& keyAscii) {

@@ -145,6 +145,8 @@ class Form1 : public form::Window {
   // The times file beside the open log; the status line says when it cannot be written.
   link::ArrivalTimes logTimes_;
   void timesNotRecorded(const std::string& why);
+  // The log writer for a chunk that arrived at `utcMs`.
+  void writeLogAt(const std::string& chunk, std::int64_t utcMs);
   // The last 30 minutes received, as the log writer would have written them.
   link::RecentText recentText_;
 };

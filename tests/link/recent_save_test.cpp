@@ -138,6 +138,21 @@ TEST_F(SaveRecent, TheReplaceQuestionAsForLogs) {
   EXPECT_EQ(TempDir::read(path + ".times"), line(0, kStart) + line(5, kStart + 1000));
 }
 
+// Each chunk has one arrival time, whichever file it goes to, even on a wall clock that moves
+// between two readings.
+TEST_F(SaveRecent, TheSavedTimesAreThoseOfTheLog) {
+  std::int64_t readings = 0;
+  h.platform.onUtcNow = [&] { return kStart + readings++; };
+  const std::string log = dir.file("visit.LOG");
+  h.platform.answerDialog(chose(log));
+  h.run([&] { f.MOpenLog.click(); });
+  for (const char* chunk : {"> PMII\r", "PMI #", "  = = =\r", "VEL =   12\r"}) receive(chunk, 20);
+  h.run([&] { f.MCloseLog.click(); });
+  save(dir.file("recent.LOG"));
+  EXPECT_EQ(TempDir::read(dir.file("recent.LOG")), TempDir::read(log));
+  EXPECT_EQ(TempDir::read(dir.file("recent.LOG.times")), TempDir::read(log + ".times"));
+}
+
 TEST_F(SaveRecent, TimesThatCannotBeWrittenLeaveTheTextSavedAndSaySo) {
   const std::string path = dir.file("recent.LOG");
   std::filesystem::create_directory(path + ".times");

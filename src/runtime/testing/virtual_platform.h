@@ -21,9 +21,10 @@ class VirtualPlatform : public Platform {
   // --- the clock
   std::int64_t nowMs() override { return now_; }
   // The wall clock runs with the virtual clock from `utcAtStartMs`; a test sets the clock by
-  // changing it.
-  std::int64_t utcNowMs() override { return utcAtStartMs + now_; }
+  // changing it, or answers every reading itself with `onUtcNow`.
+  std::int64_t utcNowMs() override { return onUtcNow ? onUtcNow() : utcAtStartMs + now_; }
   std::int64_t utcAtStartMs = 1'765'535'102'345;  // 2025-12-12T10:25:02.345Z
+  std::function<std::int64_t()> onUtcNow;
   // Moves time forward by `ms`, stepping to each timer deadline in turn: the clock is set to
   // it and the timer fires, so a timer that re-arms itself fires once per interval.
   void advance(std::int64_t ms);
