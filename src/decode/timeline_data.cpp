@@ -115,12 +115,14 @@ TimelineData TimelineCollector::data(const std::string& file) {
     d.start = byTime_->start();
     const double gap =
         frames_ > 1 ? (*lastUtc_ - d.start) / static_cast<double>(frames_ - 1) : 1000.0;
+    d.last = *lastUtc_;
     d.end = *lastUtc_ + std::max(gap, 1.0);
     closeTimedFrame(d.end);
     d.bins = &*byTime_;
   } else {
     d.start = 1;
-    d.end = static_cast<double>(frames_ + 1);
+    d.last = static_cast<double>(frames_);
+    d.end = d.last + 1;
     d.bins = &*byFrame_;
   }
   for (std::size_t i = 0; i < changed_.size(); ++i) {

@@ -58,6 +58,7 @@ struct TimelineData {
   bool timeAxis = false;  // every frame has its arrival time: UTC ms across, else frame numbers
   double start = 0;       // the first frame
   double end = 0;         // one frame's time after the last
+  double last = 0;        // the last frame
   std::uint64_t frames = 0;
   std::uint64_t stops = 0;
   std::uint64_t faultCount = 0;    // distinct fault readings

@@ -74,9 +74,9 @@ QString tickLabel(const TimelineData& d, double at, double step) {
 
 QString span(const TimelineData& d) {
   if (!d.timeAxis) return QString("frames 1 to %1 (no arrival times)").arg(d.frames);
-  const auto ms = static_cast<long long>(d.end - d.start);
+  const auto ms = static_cast<long long>(d.last - d.start);
   return text(isoUtc(static_cast<std::int64_t>(d.start))) + " to " +
-         text(isoUtc(static_cast<std::int64_t>(d.end))) +
+         text(isoUtc(static_cast<std::int64_t>(d.last))) +
          QString(" (%1 h %2 min %3 s)").arg(ms / 3600000).arg(ms / 60000 % 60).arg(ms / 1000 % 60);
 }
 
