@@ -1,12 +1,12 @@
 # Installation and the Debian package: `cmake --install build` and `cpack` (from build/).
 include(GNUInstallDirs)
-install(TARGETS kestrava kestrava-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kestrava kestrava-sim kestrava-decode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/kestrava.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/kestrava.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Manual pages go compressed, as Debian has them.
 find_program(GZIP gzip REQUIRED)
-foreach(page kestrava.1 kestrava-sim.1)
+foreach(page kestrava.1 kestrava-sim.1 kestrava-decode.1)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
                      COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/${page} >
                              ${CMAKE_BINARY_DIR}/${page}.gz

@@ -11,6 +11,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/receive_throughput"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/receive_throughput"
 QT_QPA_PLATFORM=offscreen "$build/bench/terminal_frames"
 QT_QPA_PLATFORM=offscreen "$build/bench/replay_rate"
+"$build/bench/decode_speed"
 for _ in 1 2 3 4 5; do xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/startup"; done
 QT_QPA_PLATFORM=offscreen "$build/bench/timer_fidelity" "${TIMER_TICKS:-40}"
 # The peers on the same pseudo-terminal set-up; cutecom needs a display for its window.

@@ -9,12 +9,14 @@ int findPmiHeader(std::string_view text) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+std::string_view pmiCell(std::string_view text, int p, std::size_t index) {
+  const std::size_t from = static_cast<std::size_t>(p - 1 + decodedCells()[index]->offset());
+  return from < text.size() ? text.substr(from, 2) : std::string_view();
+}
+
 void DecodePmiFrame(SignalGrid& grid, std::string_view text, int p) {
-  const auto& cells = decodedCells();
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::size_t from = static_cast<std::size_t>(p - 1 + cells[i]->offset());
-    grid.states()[i]->setCaption(from < text.size() ? std::string(text.substr(from, 2))
-                                                    : std::string());
+  for (std::size_t i = 0; i < grid.states().size(); ++i) {
+    grid.states()[i]->setCaption(std::string(pmiCell(text, p, i)));
   }
 }
 

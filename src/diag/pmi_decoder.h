@@ -23,6 +23,10 @@ int findPmiHeader(std::string_view text);
 // one after, fewer where the text ends first. Nothing is interpreted.
 void DecodePmiFrame(SignalGrid& grid, std::string_view text, int p);
 
+// What DecodePmiFrame copies into the decoded state label `index` (0 to 74, decode order): the
+// two characters at p + offset, fewer (possibly none) where the text ends first.
+std::string_view pmiCell(std::string_view text, int p, std::size_t index);
+
 // The number a caption starts with: leading blanks skipped, an optional sign, digits and a
 // decimal point; 0 when it does not start with a number.
 double leadingNumber(std::string_view text);

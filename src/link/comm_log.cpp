@@ -51,7 +51,9 @@ void Form1::Form1_MOpenLog_Click() {
     LogFileNo = 0;
     return;
   }
-  // Opened for appending: every write goes after the file's last byte.
+  // Opened for appending: every write goes after the file's last byte. The arrival times go
+  // beside it; the log does not depend on them.
+  if (const form::FileError e = logTimes_.begin(LogFileName)) timesNotRecorded(*e);
   setCaption(std::string(kLogCaption) + " - " + chosen.fileTitle);
   MOpenLog.setEnabled(false);
   MCloseLog.setEnabled(true);
@@ -61,7 +63,12 @@ void Form1::Form1_MOpenLog_Click() {
 // Retry goes on with the bytes that did not reach the file. Chunks that arrive while the
 // Retry / Cancel box is open wait behind the failed one, so the file keeps the order received.
 void Form1::WriteLog(const std::string& chunk) {
+  writeLogAt(chunk, app_.utcNowMs());
+}
+
+void Form1::writeLogAt(const std::string& chunk, std::int64_t utcMs) {
   if (chunk.empty()) return;
+  logTimes_.queued(chunk.size(), utcMs);
   logBacklog_ += chunk;
   if (writingLog_) return;
   writingLog_ = true;
@@ -73,6 +80,7 @@ void Form1::WriteLog(const std::string& chunk) {
     std::size_t written = 0;
     const form::FileError e = app_.files().write(LogFileNo, logBacklog_, &written);
     logBacklog_.erase(0, written);
+    if (const form::FileError t = logTimes_.wrote(written)) timesNotRecorded(*t);
     if (!e) continue;
     if (app_.msgBox(*e, form::Buttons::RetryCancel, form::Icon::Stop) != form::Answer::Retry) {
       Form1_MCloseLog_Click();
@@ -80,10 +88,15 @@ void Form1::WriteLog(const std::string& chunk) {
   }
 }
 
+void Form1::timesNotRecorded(const std::string& why) {
+  Label1.setCaption(link::kTimesNotRecorded + why);
+}
+
 void Form1::Form1_MCloseLog_Click() {
   app_.files().close(LogFileNo);
   LogFileNo = 0;
   logBacklog_.clear();  // what a cancelled write held back is not recorded
+  logTimes_.end();
   MOpenLog.setEnabled(true);
   MCloseLog.setEnabled(false);
   setCaption(kLogCaption);

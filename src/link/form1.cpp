@@ -50,6 +50,7 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
       MFile(menuBar().add("MFile", "&File")),
       MOpenLog(MFile.add("MOpenLog", "&Open Log File...")),
       MCloseLog(MFile.add("MCloseLog", "&Close Log File", false)),
+      MSaveRecent(MFile.add("MSaveRecent", "Save &Recent Text...")),
       MRplayLog(MFile.add("MRplayLog", "Replay Log File")),
       MSendText((MFile.add("M3", "-"), MFile.add("MSendText", "&Transmit Text File...", false))),
       MFileExit((MFile.add("Bar2", "-"), MFile.add("MFileExit", "E&xit"))),
@@ -82,6 +83,7 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
   MOpen.Click = [this] { Form1_MOpen_Click(); };
   MOpenLog.Click = [this] { Form1_MOpenLog_Click(); };
   MCloseLog.Click = [this] { Form1_MCloseLog_Click(); };
+  MSaveRecent.Click = [this] { Form1_MSaveRecent_Click(); };
   MSettings.Click = [this] { Form1_MSettings_Click(); };
   MSComm1.OnComm = [this] { app_.dispatch([this] { Form1_MSComm1_OnComm(); }); };
   wireLiveDisplay();
@@ -136,8 +138,11 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   if (Text1.length() > kFrameWindow) {
     Text1.setText(Text1.text().substr(Text1.length() - kFrameWindow));
   }
-  // 8. The log gets exactly what the terminal got.
-  if (LogFileNo != 0) WriteLog(chunk);
+  // 8. The log gets exactly what the terminal got; the last 30 minutes of it are kept besides,
+  // with the same arrival time.
+  const std::int64_t arrived = app_.utcNowMs();
+  recentText_.add(chunk, arrived, app_.nowMs());
+  if (LogFileNo != 0) writeLogAt(chunk, arrived);
 }
 
 void Form1::Form1_Term_KeyPress(int& keyAscii) {

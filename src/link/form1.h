@@ -6,7 +6,9 @@
 
 #include "diag/pmi_decoder.h"
 #include "diag/signal_grid.h"
+#include "link/arrival_times.h"
 #include "link/comm_control.h"
+#include "link/recent_text.h"
 #include "runtime/window.h"
 
 namespace kestrava {
@@ -65,6 +67,8 @@ class Form1 : public form::Window {
   void Form1_MOpenLog_Click();
   void Form1_MCloseLog_Click();
   void WriteLog(const std::string& chunk);
+  // Saves the received text of the last 30 minutes as a log, with its times file.
+  void Form1_MSaveRecent_Click();
 
   // CommPort menu: toggle the port; show the settings window.
   void Form1_MOpen_Click();
@@ -104,6 +108,7 @@ class Form1 : public form::Window {
   form::MenuItem& MFile;
   form::MenuItem& MOpenLog;
   form::MenuItem& MCloseLog;
+  form::MenuItem& MSaveRecent;
   form::MenuItem& MRplayLog;
   form::MenuItem& MSendText;
   form::MenuItem& MFileExit;
@@ -139,6 +144,14 @@ class Form1 : public form::Window {
   std::string logBacklog_;  // received text not yet on disk
   bool writingLog_ = false;
   bool closing_ = false;  // the close sequence runs
+
+  // The times file beside the open log; the status line says when it cannot be written.
+  link::ArrivalTimes logTimes_;
+  void timesNotRecorded(const std::string& why);
+  // The log writer for a chunk that arrived at `utcMs`.
+  void writeLogAt(const std::string& chunk, std::int64_t utcMs);
+  // The last 30 minutes received, as the log writer would have written them.
+  link::RecentText recentText_;
 };
 
 }  // namespace kestrava

@@ -77,6 +77,13 @@ FileDialogResult Application::showOpenDialog(const FileDialogSpec& dialog) {
   return result;
 }
 
+FileDialogResult Application::showSaveDialog(const FileDialogSpec& dialog) {
+  throwIfEnded();
+  FileDialogResult result = platform_.showSaveDialog(dialog);
+  throwIfEnded();
+  return result;
+}
+
 void Application::doEvents() {
   throwIfEnded();
   platform_.processEvents();

@@ -84,11 +84,13 @@ class Application {
   Answer msgBox(std::string text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                 std::string title = {});
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog);
+  FileDialogResult showSaveDialog(const FileDialogSpec& dialog);
   void beep() { platform_.beep(); }
   std::string clipboardText() { return platform_.clipboardText(); }
   void setClipboardText(const std::string& text) { platform_.setClipboardText(text); }
   void doEvents();
   std::int64_t nowMs() { return platform_.nowMs(); }
+  std::int64_t utcNowMs() { return platform_.utcNowMs(); }
   // Files by number, shared by all windows.
   Files& files() { return files_; }
 

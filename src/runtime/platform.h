@@ -55,11 +55,16 @@ class Platform {
 
   virtual Answer messageBox(const MessageBoxSpec& box) = 0;
   virtual FileDialogResult showOpenDialog(const FileDialogSpec& dialog) = 0;
+  // The same for a file to write: the dialog itself asks nothing about a file that exists.
+  virtual FileDialogResult showSaveDialog(const FileDialogSpec& dialog) = 0;
   virtual void beep() = 0;
   // Lets pending events (timer ticks, port events, user input) run inside a handler.
   virtual void processEvents() = 0;
   // Monotonic milliseconds; never jumps back, not even at midnight.
   virtual std::int64_t nowMs() = 0;
+  // The wall clock: UTC milliseconds since 1970, for arrival times that a person reads. It
+  // jumps when the clock is set; nothing measures intervals with it.
+  virtual std::int64_t utcNowMs() = 0;
   virtual std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) = 0;
   // Leaves the event loop; the program ends once the current handler has unwound.
   virtual void quit() = 0;

@@ -182,6 +182,28 @@ form::FileDialogResult QtPlatform::showOpenDialog(const form::FileDialogSpec& sp
   return result;
 }
 
+form::FileDialogResult QtPlatform::showSaveDialog(const form::FileDialogSpec& spec) {
+  QFileDialog dialog(QApplication::activeWindow(), fromSystemText(spec.title));
+  dialog.setObjectName("SaveLog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The program asks its own question about a file that exists.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(nameFilters(spec.filter));
+  dialog.setDefaultSuffix(fromSystemText(spec.defaultExt));
+  matchEveryFileForStarDotStar(dialog);
+  if (!spec.fileName.empty()) dialog.selectFile(fromSystemText(spec.fileName));
+  form::FileDialogResult result;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+  const QFileInfo chosen(dialog.selectedFiles().front());
+  result.cancelled = false;
+  result.error = 0;
+  result.path = chosen.absoluteFilePath().toStdString();
+  result.fileTitle = chosen.fileName().toStdString();
+  return result;
+}
+
 std::string QtPlatform::clipboardText() {
   return fromDisplay(QApplication::clipboard()->text());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include "runtime/platform.h"
@@ -14,9 +15,11 @@ class QtPlatform : public form::Platform {
 
   form::Answer messageBox(const form::MessageBoxSpec& box) override;
   form::FileDialogResult showOpenDialog(const form::FileDialogSpec& dialog) override;
+  form::FileDialogResult showSaveDialog(const form::FileDialogSpec& dialog) override;
   void beep() override;
   void processEvents() override;
   std::int64_t nowMs() override { return clock_.elapsed(); }
+  std::int64_t utcNowMs() override { return QDateTime::currentMSecsSinceEpoch(); }
   std::unique_ptr<form::TimerBackend> createTimer(std::function<void()> tick) override;
   void quit() override;
   std::string clipboardText() override;

@@ -131,6 +131,14 @@ FileDialogResult VirtualPlatform::showOpenDialog(const FileDialogSpec& dialog) {
   return result;
 }
 
+FileDialogResult VirtualPlatform::showSaveDialog(const FileDialogSpec& dialog) {
+  saveDialogs_.push_back(dialog);
+  if (dialogAnswers_.empty()) return {};
+  FileDialogResult result = std::move(dialogAnswers_.front());
+  dialogAnswers_.pop_front();
+  return result;
+}
+
 std::unique_ptr<TimerBackend> VirtualPlatform::createTimer(std::function<void()> tick) {
   return std::make_unique<VirtualTimer>(*this, std::move(tick));
 }

@@ -20,6 +20,11 @@ class VirtualPlatform : public Platform {
 
   // --- the clock
   std::int64_t nowMs() override { return now_; }
+  // The wall clock runs with the virtual clock from `utcAtStartMs`; a test sets the clock by
+  // changing it, or answers every reading itself with `onUtcNow`.
+  std::int64_t utcNowMs() override { return onUtcNow ? onUtcNow() : utcAtStartMs + now_; }
+  std::int64_t utcAtStartMs = 1'765'535'102'345;  // 2025-12-12T10:25:02.345Z
+  std::function<std::int64_t()> onUtcNow;
   // Moves time forward by `ms`, stepping to each timer deadline in turn: the clock is set to
   // it and the timer fires, so a timer that re-arms itself fires once per interval.
   void advance(std::int64_t ms);
@@ -52,6 +57,8 @@ class VirtualPlatform : public Platform {
   // --- file dialogs
   void answerDialog(FileDialogResult result) { dialogAnswers_.push_back(std::move(result)); }
   const std::vector<FileDialogSpec>& dialogs() const { return dialogs_; }
+  // Save dialogs take their answers from the same queue as open dialogs.
+  const std::vector<FileDialogSpec>& saveDialogs() const { return saveDialogs_; }
 
   // --- the clipboard
   std::string clipboard;
@@ -61,6 +68,7 @@ class VirtualPlatform : public Platform {
 
   Answer messageBox(const MessageBoxSpec& box) override;
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog) override;
+  FileDialogResult showSaveDialog(const FileDialogSpec& dialog) override;
   void beep() override { ++beeps_; }
   void processEvents() override;
   std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) override;
@@ -87,6 +95,7 @@ class VirtualPlatform : public Platform {
   std::vector<ShownBox> boxes_;
   std::deque<FileDialogResult> dialogAnswers_;
   std::vector<FileDialogSpec> dialogs_;
+  std::vector<FileDialogSpec> saveDialogs_;
   int beeps_ = 0;
   bool quit_ = false;
 };

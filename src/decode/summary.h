@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "decode/frame_scanner.h"
+
+namespace kestrava::decode {
+
+// What the summary tells that the scanner counted and the program knows.
+struct LogFacts {
+  std::string file;
+  std::uint64_t size = 0;
+  std::uint64_t complete = 0;
+  std::uint64_t incomplete = 0;
+  std::uint64_t stops = 0;
+  std::string times;  // how the times file was used, for the reader
+};
+
+// The visit in a few lines: the file, its frames, the time span, stops, each distinct "flt0"
+// reading with the time it first appeared, how often each signal changed, and the signals that
+// never changed with their value.
+class SummaryCollector : public ScanSink {
+ public:
+  void frame(const Frame& frame) override;
+  void reading(const Reading& reading) override;
+  void write(std::ostream& out, const LogFacts& facts) const;
+
+  std::uint64_t changes(std::size_t cell) const { return changes_[cell]; }
+
+ private:
+  void seen(const std::optional<std::int64_t>& utcMs);
+  struct Fault {
+    std::string text;
+    std::uint64_t offset;
+    std::optional<std::int64_t> utcMs;
+  };
+  std::array<std::string, diag::kDecodedCells> last_;
+  std::array<std::uint64_t, diag::kDecodedCells> changes_{};
+  bool anyFrame_ = false;
+  std::optional<std::int64_t> first_;
+  std::optional<std::int64_t> latest_;
+  std::vector<Fault> faults_;
+  std::unordered_set<std::string> faultTexts_;
+};
+
+// A reading or a cell as text for a person: UTF-8, control characters as \r, \n or \xNN.
+std::string printable(std::string_view text);
+
+}  // namespace kestrava::decode

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "decode/iso_time.h"
+#include "support/controller.h"
+#include "support/decode_run.h"
+#include "support/temp_dir.h"
+
+namespace kestrava::decode {
+namespace {
+
+using testing::csvFields;
+using testing::csvRows;
+using testing::decodeLog;
+using testing::TempDir;
+
+TEST(IsoTime, UtcWithMilliseconds) {
+  struct Case {
+    std::int64_t ms;
+    const char* iso;
+  };
+  for (const Case c :
+       {Case{0, "1970-01-01T00:00:00.000Z"}, Case{951786123004, "2000-02-29T01:02:03.004Z"},
+        Case{1765535102345, "2025-12-12T10:25:02.345Z"},
+        Case{4102444799999, "2099-12-31T23:59:59.999Z"}}) {
+    EXPECT_EQ(isoUtc(c.ms), c.iso);
+  }
+}
+
+// Three frames, each in a chunk of its own: chunk k starts at starts[k].
+struct ThreeChunks {
+  std::string log;
+  std::array<std::uint64_t, 3> starts{};
+  ThreeChunks() {
+    for (std::size_t k = 0; k < 3; ++k) {
+      starts[k] = log.size();
+      log += "pmii\r\n> PMII\r\n" + testing::frameWithSm('0');
+    }
+  }
+  std::string line(std::size_t k, std::int64_t utcMs) const {
+    return std::to_string(starts[k]) + " " + std::to_string(utcMs) + "\n";
+  }
+};
+
+constexpr std::int64_t kT0 = 1765535102345;
+
+// The times file is used as far as it agrees with the log; the chunk before the first line
+// that disagrees has an unknown end, so its frames get no time either.
+TEST(DecodeTimes, UsedAsFarAsTheyAgreeWithTheLog) {
+  const ThreeChunks c;
+  const std::string t0 = isoUtc(kT0), t1 = isoUtc(kT0 + 4000), t2 = isoUtc(kT0 + 9000);
+  struct Case {
+    const char* name;
+    std::string times;
+    std::array<std::string, 3> expected;
+    bool warned;
+  };
+  const std::string agreeing = c.line(0, kT0) + c.line(1, kT0 + 4000) + c.line(2, kT0 + 9000);
+  const std::vector<Case> cases = {
+      {"agrees", agreeing, {t0, t1, t2}, false},
+      {"starts at a later length",
+       c.line(1, kT0 + 4000) + c.line(2, kT0 + 9000),
+       {"", t1, t2},
+       false},
+      {"shorter: cut in its last line",
+       agreeing.substr(0, agreeing.size() - 3),
+       {t0, "", ""},
+       true},
+      {"longer: points past the log's end",
+       agreeing + std::to_string(c.log.size()) + " " + std::to_string(kT0 + 9500) + "\n",
+       {t0, t1, ""},
+       true},
+      {"offsets out of order",
+       c.line(0, kT0) + c.line(2, kT0 + 9000) + c.line(1, kT0 + 4000),
+       {t0, t0, ""},
+       true},
+      {"time going back",
+       c.line(0, kT0) + c.line(1, kT0 + 4000) + c.line(2, kT0 + 3999),
+       {t0, "", ""},
+       true},
+      {"not a times file", "visit notes\n", {"", "", ""}, true},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    const std::string path = dir.file("visit.LOG");
+    TempDir::write(path, c.log);
+    TempDir::write(path + ".times", k.times);
+    const auto result = decodeLog({path});
+    ASSERT_EQ(result.status, 0) << k.name << ": " << result.err;
+    const auto rows = csvRows(result.out);
+    ASSERT_EQ(rows.size(), 4u) << k.name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(csvFields(rows[i + 1])[2], k.expected[i]) << k.name << ", frame " << i + 1;
+    }
+    if (k.warned) {
+      EXPECT_NE(result.err.find("warning: " + path + ".times does not agree with the log"),
+                std::string::npos)
+          << k.name << ": " << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    } else {
+      EXPECT_EQ(result.err, "") << k.name;
+    }
+  }
+}
+
+TEST(DecodeTimes, TheSummaryGivesTheSpanAndWhenEachFaultFirstShowed) {
+  ThreeChunks c;
+  const std::uint64_t faultAt = c.log.size();
+  c.log +=
+      "FLT0  = F21 LEVELING" + std::string(64, ' ') + "\r\n> PMII\r\n" + testing::frameWithSm('1');
+  TempDir dir;
+  const std::string path = dir.file("visit.LOG");
+  TempDir::write(path, c.log);
+  TempDir::write(path + ".times", c.line(0, kT0) + c.line(1, kT0 + 4000) + c.line(2, kT0 + 9000) +
+                                      std::to_string(faultAt) + " " +
+                                      std::to_string(kT0 + 3'725'500) + "\n");
+  const auto result = decodeLog({path, "--summary"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Time span: 2025-12-12T10:25:02.345Z to 2025-12-12T11:27:07.845Z (1 h "
+                            "02 min 05.500 s)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("1 distinct, as first seen:\n  2025-12-12T11:27:07.845Z  F21 LEVELING"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Signal changes (frame to frame):\n  SM     1\n"), std::string::npos)
+      << result.out;
+}
+
+}  // namespace
+}  // namespace kestrava::decode
