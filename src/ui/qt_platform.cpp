@@ -122,6 +122,30 @@ void fitTitle(QMessageBox& dialog) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The file dialog, for opening or for saving. Either way the program decides itself what to do
+// about a name that does not exist yet or one that does (its own replace question).
+form::FileDialogResult runFileDialog(const form::FileDialogSpec& spec,
+                                     QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(QApplication::activeWindow(), fromSystemText(spec.title));
+  dialog.setObjectName(mode == QFileDialog::AcceptOpen ? "OpenLog" : "SaveLog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(mode);
+  dialog.setNameFilters(QtPlatform::nameFilters(spec.filter));
+  dialog.setDefaultSuffix(fromSystemText(spec.defaultExt));
+  matchEveryFileForStarDotStar(dialog);
+  if (!spec.fileName.empty()) dialog.selectFile(fromSystemText(spec.fileName));
+  form::FileDialogResult result;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
+  const QFileInfo chosen(dialog.selectedFiles().front());
+  result.cancelled = false;
+  result.error = 0;
+  result.path = chosen.absoluteFilePath().toStdString();
+  result.fileTitle = chosen.fileName().toStdString();
+  return result;
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform() {
@@ -162,46 +186,11 @@ QStringList QtPlatform::nameFilters(const std::string& filter) {
 }
 
 form::FileDialogResult QtPlatform::showOpenDialog(const form::FileDialogSpec& spec) {
-  QFileDialog dialog(QApplication::activeWindow(), fromSystemText(spec.title));
-  dialog.setObjectName("OpenLog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // The program decides itself what to do about a name that does not exist yet.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setNameFilters(nameFilters(spec.filter));
-  dialog.setDefaultSuffix(fromSystemText(spec.defaultExt));
-  matchEveryFileForStarDotStar(dialog);
-  if (!spec.fileName.empty()) dialog.selectFile(fromSystemText(spec.fileName));
-  form::FileDialogResult result;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
-  const QFileInfo chosen(dialog.selectedFiles().front());
-  result.cancelled = false;
-  result.error = 0;
-  result.path = chosen.absoluteFilePath().toStdString();
-  result.fileTitle = chosen.fileName().toStdString();
-  return result;
+  return runFileDialog(spec, QFileDialog::AcceptOpen);
 }
 
 form::FileDialogResult QtPlatform::showSaveDialog(const form::FileDialogSpec& spec) {
-  QFileDialog dialog(QApplication::activeWindow(), fromSystemText(spec.title));
-  dialog.setObjectName("SaveLog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // The program asks its own question about a file that exists.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(nameFilters(spec.filter));
-  dialog.setDefaultSuffix(fromSystemText(spec.defaultExt));
-  matchEveryFileForStarDotStar(dialog);
-  if (!spec.fileName.empty()) dialog.selectFile(fromSystemText(spec.fileName));
-  form::FileDialogResult result;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
-  const QFileInfo chosen(dialog.selectedFiles().front());
-  result.cancelled = false;
-  result.error = 0;
-  result.path = chosen.absoluteFilePath().toStdString();
-  result.fileTitle = chosen.fileName().toStdString();
-  return result;
+  return runFileDialog(spec, QFileDialog::AcceptSave);
 }
 
 std::string QtPlatform::clipboardText() {
