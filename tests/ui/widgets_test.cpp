@@ -194,7 +194,12 @@ void WidgetsTest::speedBarTakesTheFocus() {
   QCOMPARE(r.HScroll1.value(), 0);
   QVERIFY(r.HScroll1.hasFocus());
 
+  // Focused, the thumb carries a mark.
+  const QImage focused = bar->grab().toImage();
   med->setFocus();
+  QVERIFY(!bar->hasFocus());
+  QVERIFY(bar->grab().toImage() != focused);
+
   for (int i = 0; i < 8 && QApplication::focusWidget() != bar; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }

@@ -1,5 +1,7 @@
 #include "ui/widgets/scroll_bar_widget.h"
 
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <cstdlib>
 
 namespace kestrava::ui {
@@ -35,6 +37,20 @@ void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
   setInvertedControls(true);
   QScrollBar::wheelEvent(event);
   setInvertedControls(false);
+}
+
+// The style draws no focus mark on a scroll bar: the thumb gets a dotted one, so that a user who
+// tabbed or clicked to the bar sees where its keys go.
+void ScrollBarWidget::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QStyleOptionSlider slider;
+  initStyleOption(&slider);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &slider, QStyle::SC_ScrollBarSlider, this);
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+  painter.drawRect(thumb.adjusted(2, 2, -3, -3));
 }
 
 void ScrollBarWidget::showValue() {

@@ -20,6 +20,7 @@ class ScrollBarWidget : public QScrollBar {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int toPosition(int value) const;
