@@ -20,30 +20,38 @@ form::FileDialogSpec logDialog() {
 
 }  // namespace
 
-void Form1::Form1_MOpenLog_Click() {
-  form::Files& files = app_.files();
-  form::FileDialogResult chosen;
+std::optional<form::FileDialogResult> Form1::chooseLogFile(
+    const form::FileDialogSpec& dialog, bool forSaving,
+    const std::function<bool(const std::string&)>& refuse) {
   while (true) {
-    chosen = app_.showOpenDialog(logDialog());
-    if (chosen.cancelled) return;
-    LogFileName = chosen.path;
+    form::FileDialogResult result =
+        forSaving ? app_.showSaveDialog(dialog) : app_.showOpenDialog(dialog);
+    if (result.cancelled) return std::nullopt;
+    if (refuse && refuse(result.path)) return std::nullopt;
     bool found = false;
-    if (const form::FileError e = form::Files::exists(LogFileName, found)) {
+    if (const form::FileError e = form::Files::exists(result.path, found)) {
       app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
-      return;
+      return std::nullopt;
     }
-    if (!found) break;
-    const form::Answer answer = app_.msgBox("Replace existing file - " + LogFileName + "?",
+    if (!found) return result;
+    const form::Answer answer = app_.msgBox("Replace existing file - " + result.path + "?",
                                             form::Buttons::YesNoCancel, form::Icon::Question);
     if (answer == form::Answer::Cancel) continue;  // choose again
     if (answer == form::Answer::Yes) {
-      if (const form::FileError e = form::Files::remove(LogFileName)) {
+      if (const form::FileError e = form::Files::remove(result.path)) {
         app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
-        return;
+        return std::nullopt;
       }
     }
-    break;
+    return result;
   }
+}
+
+void Form1::Form1_MOpenLog_Click() {
+  form::Files& files = app_.files();
+  const std::optional<form::FileDialogResult> chosen = chooseLogFile(logDialog(), false);
+  if (!chosen) return;
+  LogFileName = chosen->path;
   LogFileNo = files.FreeFile();
   if (const form::FileError e = files.openAppend(LogFileNo, LogFileName)) {
     app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
@@ -54,7 +62,7 @@ void Form1::Form1_MOpenLog_Click() {
   // Opened for appending: every write goes after the file's last byte. The arrival times go
   // beside it; the log does not depend on them.
   if (const form::FileError e = logTimes_.begin(LogFileName)) timesNotRecorded(*e);
-  setCaption(std::string(kLogCaption) + " - " + chosen.fileTitle);
+  setCaption(std::string(kLogCaption) + " - " + chosen->fileTitle);
   MOpenLog.setEnabled(false);
   MCloseLog.setEnabled(true);
 }

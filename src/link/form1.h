@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "diag/pmi_decoder.h"
@@ -136,6 +138,12 @@ class Form1 : public form::Window {
   void send(const std::string& command);
   void overrunBranch();
   void deviceLostBranch();
+  // Asks for a log file as the File menu does: the dialog, then for a file that exists "Replace
+  // existing file - <path>?" (Cancel asks again, Yes deletes the file). Empty when the user
+  // cancelled, a failure was shown, or `refuse` turned the path down (it shows its own box).
+  std::optional<form::FileDialogResult> chooseLogFile(
+      const form::FileDialogSpec& dialog, bool forSaving,
+      const std::function<bool(const std::string&)>& refuse = {});
   // The drain deadline: `seconds` from now, rounded to a whole second, in seconds.
   std::int64_t deadlineIn(int seconds);
 

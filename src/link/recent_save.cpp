@@ -31,33 +31,16 @@ bool sameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 void Form1::Form1_MSaveRecent_Click() {
-  std::string path;
-  while (true) {
-    const form::FileDialogResult chosen = app_.showSaveDialog(recentDialog());
-    if (chosen.cancelled) return;
-    path = chosen.path;
-    if (LogFileNo != 0 && sameFile(path, LogFileName)) {
-      // Written into, the open log would no longer be what was received.
-      app_.msgBox("The log file is open - " + path, form::Buttons::OK, form::Icon::Exclamation);
-      return;
-    }
-    bool found = false;
-    if (const form::FileError e = form::Files::exists(path, found)) {
-      app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
-      return;
-    }
-    if (!found) break;
-    const form::Answer answer = app_.msgBox("Replace existing file - " + path + "?",
-                                            form::Buttons::YesNoCancel, form::Icon::Question);
-    if (answer == form::Answer::Cancel) continue;
-    if (answer == form::Answer::Yes) {
-      if (const form::FileError e = form::Files::remove(path)) {
-        app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
-        return;
-      }
-    }
-    break;
-  }
+  // Written into, the open log would no longer be what was received.
+  const auto refuseOpenLog = [this](const std::string& chosen) {
+    if (LogFileNo == 0 || !sameFile(chosen, LogFileName)) return false;
+    app_.msgBox("The log file is open - " + chosen, form::Buttons::OK, form::Icon::Exclamation);
+    return true;
+  };
+  const std::optional<form::FileDialogResult> chosen =
+      chooseLogFile(recentDialog(), true, refuseOpenLog);
+  if (!chosen) return;
+  const std::string& path = chosen->path;
 
   form::Files& files = app_.files();
   const std::int16_t number = files.FreeFile();

@@ -16,6 +16,7 @@
 #include "replay/replay.h"
 #include "support/bad_replay_fixture.h"
 #include "support/harness.h"
+#include "support/killed_recorder.h"
 #include "support/qt_loop.h"
 #include "support/reference_filter.h"
 #include "support/temp_dir.h"
@@ -26,52 +27,19 @@ namespace {
 using testing::Harness;
 using testing::TempDir;
 
-std::string randomChunk(std::mt19937& rng) {
-  std::string chunk(1 + rng() % 200, '\0');
-  for (char& c : chunk) c = static_cast<char>(rng() % 256);
-  return chunk;
-}
-
 TEST(Faults, AKilledProcessLeavesEveryChunkItHadShownInTheLog) {
   TempDir dir;
   const std::string path = dir.file("killed.log");
-  int progress[2];
-  ASSERT_EQ(pipe(progress), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    // The recording program, flat out, telling after each chunk that it was shown.
-    close(progress[0]);
-    Harness h;
-    Form1& f = h.form1();
-    h.platform.answerDialog(testing::chose(path));
-    h.run([&] { f.MOpenLog.click(); });
-    std::mt19937 rng(9);
-    for (std::uint32_t n = 1;; ++n) {
-      std::string chunk = randomChunk(rng);
-      h.run([&] { f.AppendToTerm(f.Term, chunk); });
-      if (write(progress[1], &n, sizeof n) != sizeof n) _exit(1);
-    }
-  }
-  close(progress[1]);
-  std::uint32_t shown = 0;
-  for (int i = 0; i < 20000; ++i) {
-    if (read(progress[0], &shown, sizeof shown) != sizeof shown) break;
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  std::uint32_t last = shown;
-  while (read(progress[0], &last, sizeof last) == sizeof last) {
-  }
-  close(progress[0]);
+  const std::uint32_t last = testing::recordUntilKilled(path);
 
-  std::mt19937 rng(9);
+  std::mt19937 rng(testing::kRecorderSeed);
   std::string expected;
   for (std::uint32_t n = 1; n <= last + 1; ++n)
-    expected += testing::referenceFilter(randomChunk(rng));
+    expected += testing::referenceFilter(testing::recorderChunk(rng));
   std::string shownBytes;
-  rng.seed(9);
+  rng.seed(testing::kRecorderSeed);
   for (std::uint32_t n = 1; n <= last; ++n)
-    shownBytes += testing::referenceFilter(randomChunk(rng));
+    shownBytes += testing::referenceFilter(testing::recorderChunk(rng));
   const std::string log = TempDir::read(path);
   ASSERT_GE(log.size(), shownBytes.size()) << "a chunk that was shown is missing";
   EXPECT_EQ(log, expected.substr(0, log.size())) << "the log is not what was received";

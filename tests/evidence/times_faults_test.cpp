@@ -10,6 +10,7 @@
 
 #include "decode/times_reader.h"
 #include "support/harness.h"
+#include "support/killed_recorder.h"
 #include "support/reference_filter.h"
 #include "support/temp_dir.h"
 
@@ -19,44 +20,10 @@ namespace {
 using testing::Harness;
 using testing::TempDir;
 
-std::string randomChunk(std::mt19937& rng) {
-  std::string chunk(1 + rng() % 200, '\0');
-  for (char& c : chunk) c = static_cast<char>(rng() % 256);
-  return chunk;
-}
-
 TEST(TimesFaults, AKilledRecorderLeavesALogAndATimesFileThatAgree) {
   TempDir dir;
   const std::string path = dir.file("killed.LOG");
-  int progress[2];
-  ASSERT_EQ(pipe(progress), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    // The recording program, flat out, one virtual millisecond per chunk, telling after each
-    // chunk that it was shown.
-    close(progress[0]);
-    Harness h;
-    Form1& f = h.form1();
-    h.platform.answerDialog(testing::chose(path));
-    h.run([&] { f.MOpenLog.click(); });
-    std::mt19937 rng(9);
-    for (std::uint32_t n = 1;; ++n) {
-      std::string chunk = randomChunk(rng);
-      h.advance(1);
-      h.run([&] { f.AppendToTerm(f.Term, chunk); });
-      if (write(progress[1], &n, sizeof n) != sizeof n) _exit(1);
-    }
-  }
-  close(progress[1]);
-  std::uint32_t shown = 0;
-  for (int i = 0; i < 20000; ++i) {
-    if (read(progress[0], &shown, sizeof shown) != sizeof shown) break;
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  while (read(progress[0], &shown, sizeof shown) == sizeof shown) {
-  }
-  close(progress[0]);
+  const std::uint32_t shown = testing::recordUntilKilled(path);
 
   // Where each chunk that reached the log begins and ends, and when it came.
   struct Chunk {
@@ -65,11 +32,11 @@ TEST(TimesFaults, AKilledRecorderLeavesALogAndATimesFileThatAgree) {
     bool shown;
   };
   std::vector<Chunk> chunks;
-  std::mt19937 rng(9);
+  std::mt19937 rng(testing::kRecorderSeed);
   std::uint64_t length = 0;
   const std::int64_t utcAtStart = form::testing::VirtualPlatform().utcAtStartMs;
   for (std::uint32_t n = 1; n <= shown + 1; ++n) {
-    const std::string logged = testing::referenceFilter(randomChunk(rng));
+    const std::string logged = testing::referenceFilter(testing::recorderChunk(rng));
     if (logged.empty()) continue;
     chunks.push_back({length, length + logged.size(), utcAtStart + n, n <= shown});
     length += logged.size();
