@@ -34,7 +34,7 @@ TEST(TimesFaults, AKilledRecorderLeavesALogAndATimesFileThatAgree) {
   std::vector<Chunk> chunks;
   std::mt19937 rng(testing::kRecorderSeed);
   std::uint64_t length = 0;
-  const std::int64_t utcAtStart = form::testing::VirtualPlatform().utcAtStartMs;
+  const std::int64_t utcAtStart = form::testing::VirtualPlatform::kUtcAtStartMs;
   for (std::uint32_t n = 1; n <= shown + 1; ++n) {
     const std::string logged = testing::referenceFilter(testing::recorderChunk(rng));
     if (logged.empty()) continue;

@@ -9,6 +9,7 @@
 #include "support/decode_run.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
+#include "support/times_line.h"
 
 namespace kestrava {
 namespace {
@@ -16,13 +17,9 @@ namespace {
 using form::Answer;
 using testing::chose;
 using testing::Harness;
+using testing::kStart;
+using testing::line;
 using testing::TempDir;
-
-constexpr std::int64_t kStart = 1'765'535'102'345;  // the virtual wall clock at 0
-
-std::string line(std::uint64_t offset, std::int64_t utcMs) {
-  return std::to_string(offset) + " " + std::to_string(utcMs) + "\n";
-}
 
 class LogTimes : public ::testing::Test {
  protected:

@@ -23,7 +23,8 @@ class VirtualPlatform : public Platform {
   // The wall clock runs with the virtual clock from `utcAtStartMs`; a test sets the clock by
   // changing it, or answers every reading itself with `onUtcNow`.
   std::int64_t utcNowMs() override { return onUtcNow ? onUtcNow() : utcAtStartMs + now_; }
-  std::int64_t utcAtStartMs = 1'765'535'102'345;  // 2025-12-12T10:25:02.345Z
+  static constexpr std::int64_t kUtcAtStartMs = 1'765'535'102'345;  // 2025-12-12T10:25:02.345Z
+  std::int64_t utcAtStartMs = kUtcAtStartMs;
   std::function<std::int64_t()> onUtcNow;
   // Moves time forward by `ms`, stepping to each timer deadline in turn: the clock is set to
   // it and the timer fires, so a timer that re-arms itself fires once per interval.
