@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh picocom cutecom xdotool
-KESTRAVA_BUILD_TYPE=Release bash scripts/build.sh
+bash scripts/build.sh
 build="${KESTRAVA_BUILD_DIR:-build}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"

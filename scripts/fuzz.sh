@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 build=build-fuzz
-CXX=clang++ cmake -S . -B "$build" -DKESTRAVA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S . -B "$build" -DKESTRAVA_FUZZ=ON -DKESTRAVA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_append fuzz_decoder fuzz_replay fuzz_settings
 for target in append decoder replay settings; do
   work="$build/corpus/$target"

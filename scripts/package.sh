@@ -7,6 +7,6 @@ if ! dpkg-query -W -f='${Status}' dpkg-dev 2>/dev/null | grep -q "install ok ins
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq dpkg-dev
 fi
-KESTRAVA_BUILD_TYPE=Release bash scripts/build.sh
+bash scripts/build.sh
 cd "${KESTRAVA_BUILD_DIR:-build}"
 cpack -G DEB

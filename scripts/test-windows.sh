@@ -26,7 +26,7 @@ fi
 
 # --- the cross build: the core, its test doubles and every suite that builds for Windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE="${KESTRAVA_BUILD_TYPE:-RelWithDebInfo}" \
+  -DCMAKE_BUILD_TYPE="${KESTRAVA_BUILD_TYPE:-Release}" -DKESTRAVA_WERROR=ON \
   -DKESTRAVA_QT=OFF -DKESTRAVA_GTEST_SOURCE="$gtest_source" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 build="$(cd "$build" && pwd)"

@@ -53,7 +53,10 @@ struct Fixture {
   }
   void expect(int number, int n, std::size_t offset, const std::string& readings) {
     std::string row = std::to_string(number) + "," + std::to_string(offset) + ",";
-    for (const auto& [line, r] : decodeOrder()) row += "," + std::string(1, cellOf(n, line, r));
+    for (const auto& [line, r] : decodeOrder()) {
+      row += ',';
+      row += cellOf(n, line, r);
+    }
     rows.push_back(row + "," + readings);
   }
   Fixture() {
