@@ -22,7 +22,7 @@ void appendUtf8(std::string& out, std::string_view latin1) {
   }
 }
 
-CsvWriter::CsvWriter(std::ostream& out) : out_(out) {}
+CsvWriter::CsvWriter(std::ostream& out, TimeShown shown) : out_(out), shown_(shown) {}
 
 CsvWriter::~CsvWriter() {
   flush();
@@ -53,7 +53,7 @@ void CsvWriter::frame(const Frame& frame) {
   pending_.push_back(',');
   pending_ += std::to_string(frame.offset);
   pending_.push_back(',');
-  if (frame.utcMs) pending_ += isoUtc(*frame.utcMs);
+  if (frame.utcMs) pending_ += shown_.stamp(*frame.utcMs);
   for (const std::string_view cell : frame.cells) {
     pending_.push_back(',');
     field(cell);

@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "decode/frame_scanner.h"
+#include "decode/iso_time.h"
 
 namespace kestrava::decode {
 
 // The frames as CSV (RFC 4180: CR LF line ends, a field holding a comma, a quote or a line end
-// in quotes): the header row before the first frame, then one row per complete frame. The log's
-// characters (one byte each) are written as UTF-8.
+// in quotes): the header row before the first frame, then one row per complete frame, its time
+// as `shown` shows it. The log's characters (one byte each) are written as UTF-8.
 class CsvWriter : public ScanSink {
  public:
-  explicit CsvWriter(std::ostream& out);
+  explicit CsvWriter(std::ostream& out, TimeShown shown = TimeShown());
   ~CsvWriter() override;
   void frame(const Frame& frame) override;
   // Hands what is still held on to the stream.
@@ -22,6 +23,7 @@ class CsvWriter : public ScanSink {
  private:
   void field(std::string_view text);
   std::ostream& out_;
+  TimeShown shown_;
   std::string pending_;
   bool headerWritten_ = false;
 };

@@ -8,10 +8,12 @@
 
 #include "decode/csv_writer.h"
 #include "decode/frame_scanner.h"
+#include "decode/output_file.h"
 #include "decode/summary.h"
 #include "decode/timeline_data.h"
 #include "decode/timeline_png.h"
 #include "decode/times_reader.h"
+#include "decode/visit_span.h"
 
 namespace kestrava::decode {
 namespace {
@@ -19,54 +21,29 @@ namespace {
 constexpr std::size_t kReadBlock = 1 << 20;
 constexpr const char* kProgram = "kestrava-decode: ";
 
-std::filesystem::path fromUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code code;
+  return std::filesystem::equivalent(fromUtf8(a), fromUtf8(b), code) && !code;
+}
+
+// An output named after the log or its times file would replace what it is made from.
+std::string overwritesInput(const DecodeOptions& options, const std::string& timesName) {
+  for (const auto& output : {options.csv, options.timeline}) {
+    if (!output || *output == "-") continue;
+    if (sameFile(*output, options.log)) return *output + " is the log itself";
+    if (sameFile(*output, timesName)) return *output + " is the log's times file";
+  }
+  if (options.csv && options.timeline && sameFile(*options.csv, *options.timeline)) {
+    return "--csv and --timeline name the same file " + *options.csv;
+  }
+  return {};
 }
 
 }  // namespace
 
-const char* const kUsage =
-    "usage: kestrava-decode LOG [--csv FILE] [--summary] [--timeline FILE.png]\n"
-    "  with no option the CSV goes to standard output; --csv - also means standard output\n";
-
-std::optional<DecodeOptions> parseArguments(const std::vector<std::string>& args,
-                                            std::string& error) {
-  DecodeOptions options;
-  bool haveLog = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool valued = arg == "--csv" || arg == "--timeline";
-    if (valued && i + 1 >= args.size()) {
-      error = arg + " needs a file name";
-      return std::nullopt;
-    }
-    if (arg == "--csv") {
-      options.csv = args[++i];
-    } else if (arg == "--timeline") {
-      options.timeline = args[++i];
-    } else if (arg == "--summary") {
-      options.summary = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (!haveLog) {
-      options.log = arg;
-      haveLog = true;
-    } else {
-      error = "one log at a time";
-      return std::nullopt;
-    }
-  }
-  if (!haveLog) {
-    error = "no log named";
-    return std::nullopt;
-  }
-  if (!options.csv && !options.summary && !options.timeline) options.csv = "-";
-  return options;
-}
-
 int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err) {
   const std::string& name = options.log;
+  const std::string timesName = name + ".times";
   std::error_code code;
   if (std::filesystem::is_directory(fromUtf8(name), code)) {
     err << kProgram << "cannot read " << name << ": it is a directory\n";
@@ -77,6 +54,10 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
     err << kProgram << "cannot read " << name << ": " << std::strerror(errno) << "\n";
     return kCannotRead;
   }
+  if (const std::string clash = overwritesInput(options, timesName); !clash.empty()) {
+    err << kProgram << clash << "; nothing written\n";
+    return kBadArguments;
+  }
   // A log still being recorded is read as far as it reached when decoding began.
   const std::uint64_t size = std::filesystem::file_size(fromUtf8(name), code);
   if (code) {
@@ -84,7 +65,6 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
     return kCannotRead;
   }
 
-  const std::string timesName = name + ".times";
   std::ifstream timesFile;
   std::unique_ptr<TimesReader> times;
   std::string timesNote = "no times file";
@@ -100,22 +80,26 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
     }
   }
 
+  const TimeShown shown(options.local);
   std::vector<ScanSink*> sinks;
-  std::ofstream csvFile;
+  OutputFile csvFile;
+  OutputFile pictureFile;
+  std::string why;
+  if (options.csv && *options.csv != "-" && !csvFile.prepare(*options.csv, why)) {
+    err << kProgram << "cannot write " << *options.csv << ": " << why << "\n";
+    return kCannotRead;
+  }
+  if (options.timeline && !pictureFile.prepare(*options.timeline, why)) {
+    err << kProgram << "cannot write " << *options.timeline << ": " << why << "\n";
+    return kCannotRead;
+  }
   std::unique_ptr<CsvWriter> csv;
   if (options.csv) {
-    std::ostream* target = &out;
-    if (*options.csv != "-") {
-      csvFile.open(fromUtf8(*options.csv), std::ios::binary | std::ios::trunc);
-      if (!csvFile) {
-        err << kProgram << "cannot write " << *options.csv << ": " << std::strerror(errno) << "\n";
-        return kCannotRead;
-      }
-      target = &csvFile;
-    }
-    csv = std::make_unique<CsvWriter>(*target);
+    csv = std::make_unique<CsvWriter>(*options.csv == "-" ? out : csvFile.stream(), shown);
     sinks.push_back(csv.get());
   }
+  SpanCollector span;
+  sinks.push_back(&span);
   SummaryCollector summary;
   if (options.summary) sinks.push_back(&summary);
   TimelineCollector timeline;
@@ -150,21 +134,50 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
   }
   if (options.summary) {
     summary.write(
-        out, {name, size, scanner.complete(), scanner.incomplete(), scanner.stops(), timesNote});
+        out, {name, size, scanner.complete(), scanner.incomplete(), scanner.stops(), timesNote},
+        span.span(), shown);
   }
   if (options.timeline) {
-    const std::string failed = writeTimeline(timeline.data(name), *options.timeline);
+    const std::string failed =
+        writeTimeline(timeline.data(name, span.span()), pictureFile.temporaryName(),
+                      options.timelineFormat, shown);
     if (!failed.empty()) {
-      err << kProgram << failed << "\n";
+      err << kProgram << "cannot write " << *options.timeline << ": " << failed << "\n";
       return kCannotRead;
     }
   }
   out.flush();
-  if (!out || (csvFile.is_open() && !csvFile.flush())) {
-    err << kProgram << "cannot write the results: " << std::strerror(errno) << "\n";
+  if (!out) {
+    err << kProgram << "cannot write the results to standard output: " << std::strerror(errno)
+        << "\n";
     return kCannotRead;
   }
+  for (auto [file, target] : {std::pair{&csvFile, options.csv}, {&pictureFile, options.timeline}}) {
+    if (!target || *target == "-") continue;
+    if (!file->commit(why)) {
+      err << kProgram << "cannot write " << *target << ": " << why << "\n";
+      return kCannotRead;
+    }
+  }
   return 0;
+}
+
+int decodeMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto options = parseArguments(args, error);
+  if (!options) {
+    err << kProgram << error << "\n" << kUsage;
+    return kBadArguments;
+  }
+  if (options->help) {
+    out << kUsage;
+    return out.flush() ? 0 : kCannotRead;
+  }
+  if (options->version) {
+    out << versionLine() << "\n";
+    return out.flush() ? 0 : kCannotRead;
+  }
+  return runDecode(*options, out, err);
 }
 
 }  // namespace kestrava::decode

@@ -1,32 +1,19 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "decode/arguments.h"
 
 namespace kestrava::decode {
 
-// kestrava-decode LOG [--csv FILE] [--summary] [--timeline FILE.png]
-struct DecodeOptions {
-  std::string log;
-  std::optional<std::string> csv;  // "-" is standard output
-  bool summary = false;
-  std::optional<std::string> timeline;
-};
-
-inline constexpr int kCannotRead = 1;  // the log cannot be read (or an output not written)
-inline constexpr int kNoFrame = 2;     // the log holds no complete frame
-inline constexpr int kBadArguments = 64;
-
-// The options from the command line's arguments (without the program name); empty and the
-// reason when they make no sense. No option at all asks for the CSV on standard output.
-std::optional<DecodeOptions> parseArguments(const std::vector<std::string>& args,
-                                            std::string& error);
-extern const char* const kUsage;
-
 // Decodes the log as asked, in one pass. Results go to `out` (the CSV for "-" and the summary),
-// complaints to `err`, one line each. Returns the exit status.
+// complaints to `err`, one line each. Every output file is written beside its place and put
+// there only when the whole run succeeds, so a failed run leaves existing files as they were.
+// Returns the exit status.
 int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err);
+
+// The whole program: the arguments (without the program name), --help and --version, and the
+// run. Returns the exit status.
+int decodeMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kestrava::decode

@@ -32,6 +32,7 @@ void FrameScanner::feed(std::string_view bytes) {
 void FrameScanner::finish() {
   ended_ = true;
   process();
+  if (size() > 0) timeAt(size() - 1);
 }
 
 void FrameScanner::look(Finder& finder) {
@@ -122,7 +123,12 @@ void FrameScanner::resolve(bool complete) {
 }
 
 std::optional<std::int64_t> FrameScanner::timeAt(std::uint64_t offset) {
-  return times_ ? times_->at(offset) : std::nullopt;
+  if (!times_) return std::nullopt;
+  const std::optional<std::int64_t> utcMs = times_->at(offset);
+  for (const Gap& gap : times_->takeGaps()) {
+    for (ScanSink* sink : sinks_) sink->gap(gap);
+  }
+  return utcMs;
 }
 
 std::string_view FrameScanner::bytes(std::uint64_t from, std::uint64_t length) const {

@@ -38,12 +38,14 @@ struct Reading {
 };
 
 // Where the scanner hands what it finds. Readings come in log order, frames in log order; a
-// frame comes after every reading that stands before its header.
+// frame comes after every reading that stands before its header, a gap in the recording before
+// every frame and reading after it (and perhaps before a frame whose header came just before it).
 class ScanSink {
  public:
   virtual ~ScanSink() = default;
   virtual void frame(const Frame&) {}
   virtual void reading(const Reading&) {}
+  virtual void gap(const Gap&) {}
 };
 
 // Reads a log as it streams past, in pieces of any size, keeping only the few hundred bytes a
@@ -57,7 +59,7 @@ class FrameScanner {
   FrameScanner(std::vector<ScanSink*> sinks, TimesReader* times);
 
   void feed(std::string_view bytes);
-  // The log has ended.
+  // The log has ended: the last frame is handed on, and the gaps the times file still holds.
   void finish();
 
   std::uint64_t size() const { return base_ + buffer_.size(); }

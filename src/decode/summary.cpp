@@ -5,20 +5,9 @@
 #include "decode/columns.h"
 #include "decode/csv_writer.h"
 #include "decode/iso_time.h"
+#include "decode/readings.h"
 
 namespace kestrava::decode {
-namespace {
-
-std::string duration(std::int64_t ms) {
-  const std::int64_t seconds = ms / 1000;
-  char text[64];
-  std::snprintf(text, sizeof text, "%lld h %02lld min %02lld.%03lld s",
-                static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                static_cast<long long>(seconds % 60), static_cast<long long>(ms % 1000));
-  return text;
-}
-
-}  // namespace
 
 std::string printable(std::string_view text) {
   std::string out;
@@ -38,14 +27,7 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-void SummaryCollector::seen(const std::optional<std::int64_t>& utcMs) {
-  if (!utcMs) return;
-  if (!first_) first_ = utcMs;
-  latest_ = utcMs;
-}
-
 void SummaryCollector::frame(const Frame& frame) {
-  seen(frame.utcMs);
   for (std::size_t i = 0; i < frame.cells.size(); ++i) {
     if (anyFrame_ && frame.cells[i] != last_[i]) ++changes_[i];
     last_[i] = frame.cells[i];
@@ -54,30 +36,38 @@ void SummaryCollector::frame(const Frame& frame) {
 }
 
 void SummaryCollector::reading(const Reading& reading) {
-  seen(reading.utcMs);
   if (reading.field != Field::Flt0) return;
+  if (noActiveFault(reading.value)) {
+    ++noFault_;
+    return;
+  }
   std::string text(reading.value);
   if (!faultTexts_.insert(text).second) return;
   faults_.push_back({std::move(text), reading.offset, reading.utcMs});
 }
 
-void SummaryCollector::write(std::ostream& out, const LogFacts& facts) const {
+void SummaryCollector::write(std::ostream& out, const LogFacts& facts, const VisitSpan& span,
+                             const TimeShown& shown) const {
   out << "File: " << facts.file << "\n";
   out << "Size: " << facts.size << " bytes\n";
   out << "Frames: " << facts.complete << " complete, " << facts.incomplete << " incomplete\n";
-  if (first_) {
-    out << "Time span: " << isoUtc(*first_) << " to " << isoUtc(*latest_) << " ("
-        << duration(*latest_ - *first_) << ")\n";
+  if (span.first) {
+    out << "Time span (" << shown.zone(*span.first) << "): " << spanText(span, shown) << "\n";
+    out << "Times: " << facts.times << "\n";
+    out << "Gaps in the recording (nothing arrived for over " << kGapMs / 1000
+        << " s): " << (span.gaps.empty() ? "none" : std::to_string(span.gaps.size())) << "\n";
+    for (const Gap& gap : span.gaps) out << "  " << gapText(gap, shown) << "\n";
   } else {
     out << "Time span: unknown (" << facts.times << ")\n";
   }
-  if (first_ && !facts.times.empty()) out << "Times: " << facts.times << "\n";
   out << "Stops: " << facts.stops << "\n";
   out << "Fault readings (flt0), " << faults_.size() << " distinct, as first seen:\n";
   for (const Fault& fault : faults_) {
-    out << "  " << (fault.utcMs ? isoUtc(*fault.utcMs) : "byte " + std::to_string(fault.offset))
+    out << "  "
+        << (fault.utcMs ? shown.stamp(*fault.utcMs) : "byte " + std::to_string(fault.offset))
         << "  " << printable(fault.text.substr(0, fault.text.find_last_not_of(' ') + 1)) << "\n";
   }
+  out << "No active fault (flt0 \"" << kNoActiveFault << "\"): " << noFault_ << " readings\n";
   out << "Signal changes (frame to frame):\n";
   std::string constant;
   for (std::size_t i = 0; i < changes_.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "decode/frame_scanner.h"
+#include "decode/iso_time.h"
+#include "decode/visit_span.h"
 
 namespace kestrava::decode {
 
@@ -22,19 +24,20 @@ struct LogFacts {
   std::string times;  // how the times file was used, for the reader
 };
 
-// The visit in a few lines: the file, its frames, the time span, stops, each distinct "flt0"
-// reading with the time it first appeared, how often each signal changed, and the signals that
-// never changed with their value.
+// The visit in a few lines: the file, its frames, the time span and the gaps in the recording,
+// stops, each distinct "flt0" reading that names a fault with the time it first appeared, how
+// many readings said there is no active fault, how often each signal changed, and the signals
+// that never changed with their value.
 class SummaryCollector : public ScanSink {
  public:
   void frame(const Frame& frame) override;
   void reading(const Reading& reading) override;
-  void write(std::ostream& out, const LogFacts& facts) const;
+  void write(std::ostream& out, const LogFacts& facts, const VisitSpan& span,
+             const TimeShown& shown) const;
 
   std::uint64_t changes(std::size_t cell) const { return changes_[cell]; }
 
  private:
-  void seen(const std::optional<std::int64_t>& utcMs);
   struct Fault {
     std::string text;
     std::uint64_t offset;
@@ -43,8 +46,7 @@ class SummaryCollector : public ScanSink {
   std::array<std::string, diag::kDecodedCells> last_;
   std::array<std::uint64_t, diag::kDecodedCells> changes_{};
   bool anyFrame_ = false;
-  std::optional<std::int64_t> first_;
-  std::optional<std::int64_t> latest_;
+  std::uint64_t noFault_ = 0;
   std::vector<Fault> faults_;
   std::unordered_set<std::string> faultTexts_;
 };

@@ -28,6 +28,9 @@ TimesReader::TimesReader(std::istream& in, std::uint64_t logSize) : in_(in), log
 
 std::optional<std::int64_t> TimesReader::at(std::uint64_t offset) {
   while (haveComing_ && coming_.offset <= offset) {
+    if (haveCurrent_ && coming_.utcMs - current_.utcMs > kGapMs) {
+      gaps_.push_back({current_.utcMs, coming_.utcMs, coming_.offset});
+    }
     current_ = coming_;
     haveCurrent_ = true;
     haveComing_ = next(coming_);
@@ -35,6 +38,12 @@ std::optional<std::int64_t> TimesReader::at(std::uint64_t offset) {
   if (!haveCurrent_) return std::nullopt;  // before the first chunk the file knows
   if (!haveComing_ && !disagreement_.empty()) return std::nullopt;  // its end is unknown
   return current_.utcMs;
+}
+
+std::vector<Gap> TimesReader::takeGaps() {
+  std::vector<Gap> passed;
+  passed.swap(gaps_);
+  return passed;
 }
 
 bool TimesReader::next(Line& line) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include "decode/iso_time.h"
+#include "decode/timeline_png.h"
 #include "support/controller.h"
 #include "support/decode_run.h"
 #include "support/temp_dir.h"
@@ -115,15 +119,48 @@ TEST(DecodeTimes, TheSummaryGivesTheSpanAndWhenEachFaultFirstShowed) {
                                       std::to_string(kT0 + 3'725'500) + "\n");
   const auto result = decodeLog({path, "--summary"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("Time span: 2025-12-12T10:25:02.345Z to 2025-12-12T11:27:07.845Z (1 h "
-                            "02 min 05.500 s)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.out.find("Time span (UTC): 2025-12-12T10:25:02.345Z to 2025-12-12T11:27:07.845Z (1 h "
+                      "02 min 05.500 s)\n"),
+      std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("1 distinct, as first seen:\n  2025-12-12T11:27:07.845Z  F21 LEVELING"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("Signal changes (frame to frame):\n  SM     1\n"), std::string::npos)
       << result.out;
+}
+
+// A fault reading half a minute after the last frame: the summary's span reaches it, and so
+// does the picture's axis, which marks it near its end.
+TEST(DecodeTimes, TheSummaryAndThePictureShareTheSpan) {
+  ThreeChunks c;
+  const std::uint64_t faultAt = c.log.size();
+  c.log += "FLT0  = F21 LEVELING" + std::string(64, ' ') + "\r\n";
+  TempDir dir;
+  const std::string path = dir.file("visit.LOG");
+  TempDir::write(path, c.log);
+  TempDir::write(path + ".times", c.line(0, kT0) + c.line(1, kT0 + 4000) + c.line(2, kT0 + 9000) +
+                                      std::to_string(faultAt) + " " + std::to_string(kT0 + 40'000) +
+                                      "\n");
+  const std::string png = dir.file("visit.png");
+  const auto result = decodeLog({path, "--summary", "--timeline", png});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Time span (UTC): " + isoUtc(kT0) + " to " + isoUtc(kT0 + 40'000) +
+                            " (0 h 00 min 40.000 s)\n"),
+            std::string::npos)
+      << result.out;
+  const QImage image(QString::fromStdString(png));
+  ASSERT_FALSE(image.isNull());
+  const int plot = image.width() - timeline::kLeft - timeline::kRight;
+  const int faults = timeline::kTop + timeline::kRow;  // no signal changes: under the stops
+  int firstRed = -1;
+  for (int x = timeline::kLeft; x < timeline::kLeft + plot && firstRed < 0; ++x) {
+    for (int y = faults; y < faults + timeline::kRow; ++y) {
+      if (image.pixel(x, y) == QColor::fromRgb(timeline::kFaultRgb).rgb()) firstRed = x;
+    }
+  }
+  EXPECT_GT(firstRed, timeline::kLeft + plot * 8 / 10) << "the fault's marker, late on the axis";
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "decode/decode_run.h"
+#include "support/temp_dir.h"
 
 namespace kestrava::testing {
 
@@ -30,6 +36,37 @@ inline DecodeResult decodeLog(const std::vector<std::string>& args) {
   r.err = err.str();
   return r;
 }
+
+#ifdef KESTRAVA_DECODE_PATH
+// The kestrava-decode program itself run with `args`, its environment the test's with `env`
+// ("NAME=value") added; its standard output and error gathered whole. A program that cannot be
+// started exits 127.
+inline DecodeResult runDecoder(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env = {}) {
+  TempDir streams;
+  const std::string outName = streams.file("out"), errName = streams.file("err");
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const std::string& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
+    std::vector<char*> argv{const_cast<char*>(KESTRAVA_DECODE_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  DecodeResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = TempDir::read(outName);
+  r.err = TempDir::read(errName);
+  return r;
+}
+#endif
 
 // The CSV's rows without their line ends; the header row first.
 inline std::vector<std::string> csvRows(const std::string& csv) {
