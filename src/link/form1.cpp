@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "diag/field_help.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 
@@ -69,6 +70,9 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
   Text4.setText("5");
   Label4.setBorder(true);
   Label5.setBorder(true);
+  diag::describeReadings({txtvel, Text2, txtbbt, txtpos}, true);
+  diag::describeLamps(Label3, Label4, Label5, true);
+  diag::describeFaultAndStress(Text5, Text4);
   int tab = 0;
   for (form::Control* c : std::initializer_list<form::Control*>{
            &Term, &Text1, &Command1, &Command2, &Command3, &Command4, &Command5, &Command6, &txtdpc,
