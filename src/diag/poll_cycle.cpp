@@ -31,6 +31,8 @@ void Form1::Form1_Timer1_Timer() {
   const int p = diag::findPmiHeader(Text1.text());
   if (p == 0) return;  // no frame yet: look again on the next tick
   diag::DecodePmiFrame(grid, Text1.text(), p);
+  const std::size_t fromHeader = Text1.text().size() - static_cast<std::size_t>(p - 1);
+  linkStatus_.frameDecoded(fromHeader, fromHeader >= diag::kFrameSpan, app_.nowMs());
 
   // Ask for the velocity while the car moves (SM shows 1), and while it stands (SM 0) until
   // the velocity field reads the stop.

@@ -53,6 +53,8 @@ class CommControl {
   // for a device that does not exist (missingDeviceText), the choice then unchanged.
   virtual std::string Device() const = 0;
   virtual Status setDevice(const std::string& device) = 0;
+  // Whether `device` is there to be chosen, without choosing it (the port may be open).
+  virtual bool DeviceExists(const std::string& device) const = 0;
   // "baud,parity,data bits,stop bits"; applied at once when open, kept for the next open.
   virtual std::string Settings() const = 0;
   virtual Status setSettings(const std::string& settings) = 0;

@@ -126,39 +126,84 @@ void ConfigScrn::ConfigScrn_tmrPorts_Timer() {
   markFieldDevice();
 }
 
-std::string ConfigScrn::applyPortField() {
+std::string ConfigScrn::invalidNumberText() const {
+  return "Invalid port number \"" + Text2.text() +
+         "\": it must be a whole number from 1 to 32767, or a device such as " + kDeviceExample +
+         ".";
+}
+
+std::string ConfigScrn::refusedFields() const {
+  std::string refused;
+  const auto refuse = [&refused](const std::string& text) {
+    if (!refused.empty()) refused += "\n";
+    refused += text;
+  };
+  if (std::string error; !link::parseSettings(Text1.text(), &error)) refuse(error);
+  const PortChoice choice = parsePortChoice(Text2.text());
+  if (!choice.device.empty()) {
+    if (!port_.DeviceExists(choice.device)) refuse(link::missingDeviceText(choice.device));
+  } else if (choice.number == 0) {
+    refuse(invalidNumberText());
+  }
+  return refused;
+}
+
+std::string ConfigScrn::portState() const {
+  return link::portLabel(port_.CommPort(), port_.Device()) + " at " + port_.Settings() + ", " +
+         (port_.PortOpen() ? "open" : "closed");
+}
+
+std::string ConfigScrn::applyFields() {
+  if (const link::Status s = port_.setSettings(Text1.text()); !s) return s.text();
   const PortChoice choice = parsePortChoice(Text2.text());
   if (!choice.device.empty()) {
     const link::Status s = port_.setDevice(choice.device);
     return s ? std::string() : s.text();
-  }
-  if (choice.number == 0) {
-    return "Invalid port number \"" + Text2.text() +
-           "\": it must be a whole number from 1 to 32767, or a device such as " + kDeviceExample +
-           ".";
   }
   if (const link::Status s = port_.setDevice({}); !s) return s.text();
   const link::Status s = port_.setCommPort(choice.number);
   return s ? std::string() : s.text();
 }
 
+void ConfigScrn::restore(const Earlier& earlier) {
+  (void)port_.setSettings(earlier.settings);
+  if (earlier.device.empty()) {
+    (void)port_.setDevice({});
+    (void)port_.setCommPort(earlier.number);
+  } else {
+    (void)port_.setDevice(earlier.device);
+  }
+}
+
 void ConfigScrn::ConfigScrn_Form_Unload(bool& cancel) {
   (void)cancel;  // the fields are applied on every close; there is no way to discard them
+  // Both fields are checked before the port is touched: a refused one leaves a working port
+  // open with its earlier values, and a closed one as it was.
+  if (const std::string refused = refusedFields(); !refused.empty()) {
+    app_.msgBox(refused + "\n\nThe port was left as it was: " + portState() + ".",
+                form::Buttons::OK, form::Icon::Exclamation);
+    return;
+  }
+  const Earlier earlier{port_.Settings(), port_.Device(), port_.CommPort()};
   const bool wasOpen = port_.PortOpen();
   if (wasOpen) (void)port_.setPortOpen(false);
-
-  // Refused values leave the port closed and are reported together, in one warning box.
-  std::string refused;
-  const auto refuse = [&refused](const std::string& text) {
-    if (!refused.empty()) refused += "\n";
-    refused += text;
-  };
-  if (const link::Status s = port_.setSettings(Text1.text()); !s) refuse(s.text());
-  if (const std::string s = applyPortField(); !s.empty()) refuse(s);
-  if (refused.empty() && wasOpen) {
-    if (const link::Status s = port_.setPortOpen(true); !s) refused = s.text();
+  std::string failed = applyFields();
+  if (failed.empty() && wasOpen) {
+    if (const link::Status s = port_.setPortOpen(true); !s) failed = s.text();
   }
-  if (!refused.empty()) app_.msgBox(refused, form::Buttons::OK, form::Icon::Exclamation);
+  if (failed.empty()) return;
+
+  // The component refused what the checks let through (the device went meanwhile, another
+  // program holds it): the earlier values go back, and a port that was open opens with them.
+  restore(earlier);
+  std::string outcome = "The port was left as it was: ";
+  if (wasOpen) {
+    const link::Status s = port_.setPortOpen(true);
+    outcome = s ? "The port was opened again as it was: "
+                : "The port could not be opened again as it was (" + s.text() + "): ";
+  }
+  app_.msgBox(failed + "\n\n" + outcome + portState() + ".", form::Buttons::OK,
+              form::Icon::Exclamation);
 }
 
 }  // namespace kestrava

@@ -16,8 +16,9 @@ class CommControl;
 
 // The port settings window: the settings string on the left, the port on the right, as a
 // number or a device. It reads the port when it is created and applies both fields whenever it
-// is closed. Below them it lists the serial ports of this computer, looked at again every
-// second while it is open; choosing one puts its device into the port field.
+// is closed, once both have been checked: a refused field leaves the port as it was. Below
+// them it lists the serial ports of this computer, looked at again every second while it is
+// open; choosing one puts its device into the port field.
 class ConfigScrn : public form::Window {
  public:
   static constexpr int kPortPollMs = 1000;
@@ -47,7 +48,20 @@ class ConfigScrn : public form::Window {
   std::string fieldDevice() const;
   // Marks the listed port that the port field opens, if it is listed.
   void markFieldDevice();
-  std::string applyPortField();
+  // What the two fields hold that the port would refuse, one line each; "" when both are fine.
+  // Nothing is applied.
+  std::string refusedFields() const;
+  std::string invalidNumberText() const;
+  // Applies the settings string, then the port field; the component's refusal, or "".
+  std::string applyFields();
+  // The port as it stands: "port 1 (/dev/ttyS0) at 1200,n,8,1, open".
+  std::string portState() const;
+  struct Earlier {
+    std::string settings;
+    std::string device;
+    int number;
+  };
+  void restore(const Earlier& earlier);
 
   App& app_;
   link::CommControl& port_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "diag/field_help.h"
 #include "replay/replay.h"
 #include "shell/app.h"
 
@@ -57,9 +58,8 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
       MPort(menuBar().add("MPort", "&CommPort")),
       MOpen(MPort.add("MOpen", "Port &Open")),
       MSettings(MPort.add("MSettings", "&Settings...")),
-      MSComm1(*port),
-      app_(app),
-      port_(std::move(port)) {
+      MSComm1(std::move(port)),
+      app_(app) {
   setDesign(11070, 7125, form::BorderStyle::Sizable, form::kGrey,
             form::Font{"MS Sans Serif", 8.25, true});
 
@@ -70,6 +70,9 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
   Text4.setText("5");
   Label4.setBorder(true);
   Label5.setBorder(true);
+  diag::describeReadings({txtvel, Text2, txtbbt, txtpos}, true);
+  diag::describeLamps(Label3, Label4, Label5, true);
+  diag::describeFaultAndStress(Text5, Text4);
   int tab = 0;
   for (form::Control* c : std::initializer_list<form::Control*>{
            &Term, &Text1, &Command1, &Command2, &Command3, &Command4, &Command5, &Command6, &txtdpc,
@@ -86,8 +89,20 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
   MSaveRecent.Click = [this] { Form1_MSaveRecent_Click(); };
   MSettings.Click = [this] { Form1_MSettings_Click(); };
   MSComm1.OnComm = [this] { app_.dispatch([this] { Form1_MSComm1_OnComm(); }); };
+  wireLinkStatus();
   wireLiveDisplay();
   wireCommands();
+}
+
+void Form1::wireLinkStatus() {
+  MSComm1.StateChanged = [this] { linkStatus_.portChanged(app_.nowMs()); };
+  MSComm1.EventComing = [this](int code) {
+    if (code == link::comm::kEventDeviceLost) linkStatus_.deviceGone();
+  };
+  // Poll mode is the command line's visibility, whatever shows or hides it.
+  Text3.changed.connect([this](form::Prop prop) {
+    if (prop == form::Prop::Visible) linkStatus_.pollMode(Text3.visible(), app_.nowMs());
+  });
 }
 
 void Form1::send(const std::string& command) {
@@ -142,6 +157,7 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   // with the same arrival time.
   const std::int64_t arrived = app_.utcNowMs();
   recentText_.add(chunk, arrived, app_.nowMs());
+  linkStatus_.received(chunk.size(), app_.nowMs());
   if (LogFileNo != 0) writeLogAt(chunk, arrived);
 }
 

@@ -10,7 +10,9 @@
 #include "diag/signal_grid.h"
 #include "link/arrival_times.h"
 #include "link/comm_control.h"
+#include "link/link_status.h"
 #include "link/recent_text.h"
+#include "link/watched_port.h"
 #include "runtime/window.h"
 
 namespace kestrava {
@@ -34,6 +36,9 @@ class Form1 : public form::Window {
   void Form1_Term_KeyPress(int& keyAscii);
   void Form_Load() override {}
   void Form_Resize() override {}
+  // The link's state, along the bottom edge below the designed client area.
+  form::StatusStrip* statusStrip() override { return &linkStatus_; }
+  const link::LinkStatus& linkStatus() const { return linkStatus_; }
   // The close sequence: drain and close the port, close the log, end the program. One at a
   // time: a close requested while it waits is refused.
   void Form_Unload(bool& cancel) override;
@@ -118,7 +123,8 @@ class Form1 : public form::Window {
   form::MenuItem& MOpen;
   form::MenuItem& MSettings;
 
-  link::CommControl& MSComm1;
+  // The serial component, watched: the status strip follows every change of the port.
+  link::WatchedPort MSComm1;
 
   // --- window variables
   std::int16_t LogFileNo = 0;
@@ -133,6 +139,7 @@ class Form1 : public form::Window {
   void receiveBranch();
   void wireLiveDisplay();
   void wireCommands();
+  void wireLinkStatus();
   void focusCommandLineOrTerm();
   // Sends a command: its text and one carriage return, in one write.
   void send(const std::string& command);
@@ -148,7 +155,7 @@ class Form1 : public form::Window {
   std::int64_t deadlineIn(int seconds);
 
   App& app_;
-  std::unique_ptr<link::CommControl> port_;
+  link::LinkStatus linkStatus_{MSComm1};
   std::string logBacklog_;  // received text not yet on disk
   bool writingLog_ = false;
   bool closing_ = false;  // the close sequence runs

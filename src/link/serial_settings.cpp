@@ -109,6 +109,11 @@ std::string deviceNamed(std::string_view name) {
 #endif
 }
 
+std::string portLabel(int port, const std::string& device) {
+  if (!device.empty()) return device;
+  return "port " + std::to_string(port) + " (" + deviceForPort(port) + ")";
+}
+
 std::string missingDeviceText(const std::string& device) {
   return "There is no serial device " + device +
          " on this computer. Connect the adapter, then choose it in the list of CommPort > "

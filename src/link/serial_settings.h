@@ -34,6 +34,10 @@ std::string deviceForPort(int port);
 // /dev: "ttyUSB0" is /dev/ttyUSB0, "serial/by-id/usb-FTDI..." is /dev/serial/by-id/usb-FTDI...
 std::string deviceNamed(std::string_view name);
 
+// The port as chosen, in the user's words: "port 1 (/dev/ttyS0)" for a number, the device
+// itself ("/dev/ttyUSB0") when one is chosen in the number's place.
+std::string portLabel(int port, const std::string& device);
+
 // Why a device that does not exist cannot be chosen, naming it.
 std::string missingDeviceText(const std::string& device);
 

@@ -2,6 +2,7 @@
 
 #include "replay/replay.h"
 
+#include "diag/field_help.h"
 #include "diag/motion_fields.h"
 #include "runtime/files.h"
 #include "shell/app.h"
@@ -56,6 +57,9 @@ Replay::Replay(App& app)
   Term.setScrollBars(true);
   Label4.setBorder(true);
   Label5.setBorder(true);
+  diag::describeReadings({txtvel, Text2, txtbbt, txtpos}, false);
+  diag::describeLamps(Label3, Label4, Label5, false);
+  diag::describeReplayInterval(Text5);
   Option3.setValue(true);
   Command1.setEnabled(false);
   HScroll1.setChanges(1, 1);

@@ -66,6 +66,16 @@ class Control {
   const std::optional<Font>& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
 
+  // What the control is, for someone new to the window: a short name that screen readers say
+  // (its unit or form included) and a longer tooltip. UTF-8; empty where the caption says it.
+  // Set when the window is made, before it is shown.
+  const std::string& accessibleName() const { return accessibleName_; }
+  const std::string& toolTip() const { return toolTip_; }
+  void describe(std::string accessibleName, std::string toolTip) {
+    accessibleName_ = std::move(accessibleName);
+    toolTip_ = std::move(toolTip);
+  }
+
   // Whether this kind of control can hold the keyboard focus at all.
   virtual bool focusable() const { return false; }
   // Moves the focus here; fails (false) when the control is hidden, disabled or cannot take it.
@@ -84,6 +94,8 @@ class Control {
   std::string name_;
   Rect geometry_;
   std::optional<Font> font_;
+  std::string accessibleName_;
+  std::string toolTip_;
   bool visible_ = true;
   bool enabled_ = true;
   int tabIndex_ = 0;

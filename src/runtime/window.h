@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "menu.h"
 #include "signal.h"
+#include "status_strip.h"
 #include "timer.h"
 
 namespace kestrava::form {
@@ -79,6 +80,8 @@ class Window {
   virtual void Form_Load() {}
   virtual void Form_Unload(bool& cancel) { (void)cancel; }
   virtual void Form_Resize() {}
+  // The strip the window shows below its client area, when it has one.
+  virtual StatusStrip* statusStrip() { return nullptr; }
 
   std::function<void()> Click;
   std::function<void(int keyAscii)> KeyPress;

@@ -15,6 +15,7 @@
 #include "ui/clipboard_routes.h"
 #include "ui/key_input.h"
 #include "ui/menus.h"
+#include "ui/status_strip.h"
 #include "ui/widgets/label_widget.h"
 #include "ui/widgets/list_widget.h"
 #include "ui/widgets/option_widget.h"
@@ -64,6 +65,9 @@ void WindowView::build() {
   paintBackground(client_, window.backColor());
   client_->setMinimumSize(px(window.clientWidth()), px(window.clientHeight()));
   layout->addWidget(client_);
+  if (form::StatusStrip* strip = window.statusStrip()) {
+    layout->addWidget(new StatusStripView(link_, *strip, this));
+  }
   menuBar_ = buildMenuBar(link_, this);
   if (menuBar_) layout->setMenuBar(menuBar_);
 

@@ -222,10 +222,12 @@ TEST_F(SettingsPorts, ADeviceThatIsNotThereIsRefusedWithABoxNamingIt) {
   close(w);
   ASSERT_EQ(h.platform.boxes().size(), 1u);
   const auto& box = h.platform.boxes()[0].box;
-  EXPECT_EQ(box.text, link::missingDeviceText("/dev/ttyUSB7"));
-  EXPECT_NE(box.text.find("/dev/ttyUSB7"), std::string::npos);
+  EXPECT_EQ(box.text.rfind(
+                link::missingDeviceText("/dev/ttyUSB7") + "\n\nThe port was left as it was", 0),
+            0u)
+      << box.text;
   EXPECT_EQ(box.icon, form::Icon::Exclamation);
-  EXPECT_FALSE(h.port->PortOpen()) << "as for a refused number, the port stays closed";
+  EXPECT_TRUE(h.port->PortOpen()) << "as for a refused number, the working port stays open";
   EXPECT_EQ(h.port->Device(), "") << "the choice is unchanged";
   EXPECT_EQ(open().Text2.text(), "1");
 }

@@ -121,50 +121,113 @@ struct Refusal {
   const char* boxContains;
 };
 
-class SettingsRefused : public SettingsWindow, public ::testing::WithParamInterface<Refusal> {};
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << '"' << r.settings << "\" \"" << r.port << '"';
+}
 
-TEST_P(SettingsRefused, AWarningBoxAndAClosedPortNothingEnds) {
+class SettingsRefused : public SettingsWindow, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  void typeAndClose(const Refusal& r) {
+    ConfigScrn& w = open();
+    h.run([&] {
+      w.Text1.setText(r.settings);
+      w.Text2.setText(r.port);
+    });
+    close(w);
+  }
+  const form::MessageBoxSpec& theBox() {
+    EXPECT_EQ(h.platform.boxes().size(), 1u);
+    return h.platform.boxes().back().box;
+  }
+};
+
+// A refused field is found before the port is touched: the working port stays open with its
+// earlier values, and the box says what was refused and that the port was left as it was.
+TEST_P(SettingsRefused, TheOpenPortKeepsWorkingWithItsEarlierValues) {
   const Refusal& r = GetParam();
   h.run([&] { f.MOpen.click(); });
-  ConfigScrn& w = open();
-  h.run([&] {
-    w.Text1.setText(r.settings);
-    w.Text2.setText(r.port);
-  });
-  close(w);
-  ASSERT_EQ(h.platform.boxes().size(), 1u);
-  const auto& box = h.platform.boxes()[0].box;
+  typeAndClose(r);
+  const auto& box = theBox();
   EXPECT_NE(box.text.find(r.boxContains), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("\n\nThe port was left as it was: port 1 (" + link::deviceForPort(1) +
+                          ") at 1200,n,8,1, open."),
+            std::string::npos)
+      << box.text;
   EXPECT_EQ(box.icon, form::Icon::Exclamation);
-  EXPECT_FALSE(h.port->PortOpen());
-  EXPECT_TRUE(f.MOpen.checked()) << "the mark is not changed";
+  EXPECT_TRUE(h.port->PortOpen());
+  EXPECT_EQ(h.port->closes(), 0) << "the port was not touched";
+  EXPECT_EQ(h.port->Settings(), "1200,n,8,1");
+  EXPECT_EQ(h.port->CommPort(), 1);
+  EXPECT_EQ(h.port->Device(), "");
+  EXPECT_TRUE(f.MOpen.checked());
   EXPECT_FALSE(h.app.ended());
   EXPECT_EQ(h.app.find<ConfigScrn>(), nullptr);
+  h.run([&] { f.Command1.click(); });
+  EXPECT_EQ(h.port->sentText(), "pmii\r") << "the port still works";
+}
+
+// With the port closed a refused field applies nothing either: neither field half-applied.
+TEST_P(SettingsRefused, AClosedPortKeepsItsEarlierValues) {
+  const Refusal& r = GetParam();
+  typeAndClose(r);
+  const auto& box = theBox();
+  EXPECT_NE(box.text.find(r.boxContains), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("left as it was: port 1 (" + link::deviceForPort(1) +
+                          ") at 1200,n,8,1, closed."),
+            std::string::npos)
+      << box.text;
+  EXPECT_FALSE(h.port->PortOpen());
+  EXPECT_EQ(h.port->Settings(), "1200,n,8,1");
+  EXPECT_EQ(h.port->CommPort(), 1);
+  EXPECT_EQ(h.port->Device(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsRefused,
-    ::testing::Values(Refusal{"1200,n,8,1", "/dev/kestrava-none",
+    ::testing::Values(Refusal{"9600,n,8,1", "/dev/kestrava-none",
                               "There is no serial device /dev/kestrava-none"},
-                      Refusal{"1200,n,8,1", "3.5", "Invalid port number \"3.5\""},
-                      Refusal{"1200,n,8,1", "0", "Invalid port number \"0\""},
-                      Refusal{"1200,n,8,1", "40000", "from 1 to 32767"},
-                      Refusal{"1200,n,8,1", "", "Invalid port number"},
-                      Refusal{"1200,x,8,1", "1", "parity"},
+                      Refusal{"9600,n,8,1", "3.5", "Invalid port number \"3.5\""},
+                      Refusal{"9600,n,8,1", "0", "Invalid port number \"0\""},
+                      Refusal{"9600,n,8,1", "40000", "from 1 to 32767"},
+                      Refusal{"9600,n,8,1", "", "Invalid port number"},
+                      Refusal{"9600,x,8,1", "1", "parity"}, Refusal{"9600,x,8,1", "2", "parity"},
                       Refusal{"1200,x,8,1", "-2", "m or s\nInvalid port number \"-2\""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(SettingsWindow, AReopenThatFailsIsReportedAndThePortStaysClosed) {
+// Values that pass the checks and still fail to open (the device is busy): the earlier values
+// go back and the port opens with them again; when that fails too, the box says so.
+TEST_F(SettingsWindow, AReopenThatFailsPutsTheEarlierValuesBack) {
   h.run([&] { f.MOpen.click(); });
   ConfigScrn& w = open();
-  h.port->refuseOpen("Cannot open port 2 (/dev/ttyS1): No such file or directory.");
+  h.port->refuseOpenOfPort(2, "Cannot open port 2 (/dev/ttyS1): Permission denied.");
+  h.run([&] {
+    w.Text1.setText("9600,n,8,1");
+    w.Text2.setText("2");
+  });
+  close(w);
+  ASSERT_EQ(h.platform.boxes().size(), 1u);
+  EXPECT_EQ(h.platform.boxes()[0].box.text,
+            "Cannot open port 2 (/dev/ttyS1): Permission denied.\n\nThe port was opened again as "
+            "it was: port 1 (" +
+                link::deviceForPort(1) + ") at 1200,n,8,1, open.");
+  EXPECT_TRUE(h.port->PortOpen());
+  EXPECT_EQ(h.port->CommPort(), 1);
+  EXPECT_EQ(h.port->Settings(), "1200,n,8,1");
+}
+
+TEST_F(SettingsWindow, AReopenThatFailsEvenAsItWasLeavesThePortClosedAndSaysSo) {
+  h.run([&] { f.MOpen.click(); });
+  ConfigScrn& w = open();
+  h.port->refuseOpen("Cannot open: the adapter is gone.");
   h.run([&] { w.Text2.setText("2"); });
   close(w);
   ASSERT_EQ(h.platform.boxes().size(), 1u);
   EXPECT_EQ(h.platform.boxes()[0].box.text,
-            "Cannot open port 2 (/dev/ttyS1): No such file or directory.");
+            "Cannot open: the adapter is gone.\n\nThe port could not be opened again as it was "
+            "(Cannot open: the adapter is gone.): port 1 (" +
+                link::deviceForPort(1) + ") at 1200,n,8,1, closed.");
   EXPECT_FALSE(h.port->PortOpen());
-  EXPECT_EQ(h.port->CommPort(), 2);
+  EXPECT_EQ(h.port->CommPort(), 1);
 }
 
 TEST(PortNumber, WholeNumbersFromOneTo32767WithBlanksAround) {

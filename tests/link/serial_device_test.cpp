@@ -127,7 +127,10 @@ TEST_F(SerialDevice, MissingAndUnusableDevicesGiveBoxesNamingThem) {
   // Nothing there: refused as the window closes; the port keeps its number.
   typePort("/dev/kestrava-no-such-device");
   ASSERT_EQ(platform.boxes().size(), 1u);
-  EXPECT_EQ(platform.boxes()[0].box.text, link::missingDeviceText("/dev/kestrava-no-such-device"));
+  EXPECT_EQ(platform.boxes()[0].box.text.rfind(
+                link::missingDeviceText("/dev/kestrava-no-such-device") + "\n\n", 0),
+            0u)
+      << boxes();
   EXPECT_EQ(form->MSComm1.Device(), "");
 
   // There when chosen, gone when opened: the open says so and how to choose another.
@@ -151,6 +154,44 @@ TEST_F(SerialDevice, MissingAndUnusableDevicesGiveBoxesNamingThem) {
   ASSERT_EQ(platform.boxes().size(), 3u) << boxes();
   EXPECT_EQ(platform.boxes()[2].box.text.rfind("Cannot open " + plain + ": ", 0), 0u) << boxes();
   EXPECT_FALSE(form->MSComm1.PortOpen());
+}
+
+// A setting the port refuses, typed while the line works: the port stays open on its device
+// and keeps talking to it.
+TEST_F(SerialDevice, ARefusedSettingKeepsTheWorkingPortOnItsDevice) {
+  Pty pty;
+  typePort(pty.devicePath());
+  openPort();
+  ASSERT_TRUE(form->MSComm1.PortOpen()) << boxes();
+  struct Typed {
+    const char* settings;
+    const char* port;
+    std::string refused;
+  };
+  for (const Typed& t : {Typed{"9600,x,8,1", "", "Invalid port settings \"9600,x,8,1\""},
+                         Typed{"9600,n,8,1", "/dev/kestrava-no-such-device",
+                               link::missingDeviceText("/dev/kestrava-no-such-device")}}) {
+    app.dispatch([&] { form->MSettings.click(); });
+    ConfigScrn* w = app.find<ConfigScrn>();
+    ASSERT_NE(w, nullptr);
+    app.dispatch([&] {
+      w->Text1.setText(t.settings);
+      if (*t.port) w->Text2.setText(t.port);
+    });
+    app.dispatch([&] { app.userClose(*w); });
+    ASSERT_FALSE(platform.boxes().empty());
+    const std::string text = platform.boxes().back().box.text;
+    EXPECT_EQ(text.rfind(t.refused, 0), 0u) << text;
+    EXPECT_NE(
+        text.find("The port was left as it was: " + pty.devicePath() + " at 1200,n,8,1, open."),
+        std::string::npos)
+        << text;
+    EXPECT_TRUE(form->MSComm1.PortOpen()) << t.settings;
+    EXPECT_EQ(form->MSComm1.Settings(), "1200,n,8,1");
+    EXPECT_EQ(form->MSComm1.Device(), pty.devicePath());
+    EXPECT_TRUE(reaches(pty)) << t.settings;
+    app.dispatch([&] { form->Command2.click(); });
+  }
 }
 
 // A user without the right to the device (not in the dialout group) is told how to get it.

@@ -45,6 +45,7 @@ class QtCommControl : public QObject, public CommControl {
   Status setCommPort(int port) override;
   std::string Device() const override { return device_; }
   Status setDevice(const std::string& device) override;
+  bool DeviceExists(const std::string& device) const override { return serialDeviceExists(device); }
   std::string Settings() const override { return formatSettings(settings_); }
   Status setSettings(const std::string& settings) override;
   bool PortOpen() const override { return serial_.isOpen(); }

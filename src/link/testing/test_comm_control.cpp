@@ -43,7 +43,7 @@ Status TestCommControl::setCommPort(int port) {
 
 Status TestCommControl::setDevice(const std::string& device) {
   if (open_) return Status::failure("Port already open");
-  if (!device.empty() && deviceExists && !deviceExists(device)) {
+  if (!device.empty() && !DeviceExists(device)) {
     return Status::failure(missingDeviceText(device));
   }
   device_ = device;
@@ -60,7 +60,8 @@ Status TestCommControl::setSettings(const std::string& settings) {
 
 Status TestCommControl::setPortOpen(bool open) {
   if (open == open_) return open ? Status::failure("Port already open") : Status::ok();
-  if (open && refuseOpen_) return Status::failure(*refuseOpen_);
+  const bool refused = refusedPort_ == 0 || (refusedPort_ == port_ && device_.empty());
+  if (open && refuseOpen_ && refused) return Status::failure(*refuseOpen_);
   open_ = open;
   if (open) {
     ++opens_;

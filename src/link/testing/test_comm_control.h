@@ -29,7 +29,15 @@ class TestCommControl : public CommControl {
   // The device goes away: the port closes and kEventDeviceLost is raised with `text`.
   void loseDevice(std::string text);
   // The next opens fail with `text` until refuseOpen is cleared (std::nullopt).
-  void refuseOpen(std::optional<std::string> text) { refuseOpen_ = std::move(text); }
+  void refuseOpen(std::optional<std::string> text) {
+    refuseOpen_ = std::move(text);
+    refusedPort_ = 0;
+  }
+  // Opens of port number `port` (with no device chosen) fail with `text`; others succeed.
+  void refuseOpenOfPort(int port, std::string text) {
+    refusedPort_ = port;
+    refuseOpen_ = std::move(text);
+  }
   // While not draining, everything written stays counted in OutBufferCount().
   void setDraining(bool draining);
   // The far end: what a reply would see.
@@ -46,6 +54,9 @@ class TestCommControl : public CommControl {
   Status setCommPort(int port) override;
   std::string Device() const override { return device_; }
   Status setDevice(const std::string& device) override;
+  bool DeviceExists(const std::string& device) const override {
+    return !deviceExists || deviceExists(device);
+  }
   std::string Settings() const override { return settings_; }
   Status setSettings(const std::string& settings) override;
   bool PortOpen() const override { return open_; }
@@ -76,6 +87,7 @@ class TestCommControl : public CommControl {
   std::string inbox_;
   std::string errorText_;
   std::optional<std::string> refuseOpen_;
+  int refusedPort_ = 0;  // 0: refuseOpen_ refuses every open
   std::vector<Sent> sent_;
 };
 

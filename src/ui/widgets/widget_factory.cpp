@@ -30,9 +30,7 @@ QWidget* makePanel(form::Color colour, QWidget* parent) {
   return w;
 }
 
-}  // namespace
-
-QWidget* makeControlWidget(form::Control& control, CoreLink& link, QWidget* parent) {
+QWidget* makeKind(form::Control& control, CoreLink& link, QWidget* parent) {
   switch (control.kind()) {
     case form::Kind::Label:
       return new LabelWidget(static_cast<form::Label&>(control), parent);
@@ -55,6 +53,17 @@ QWidget* makeControlWidget(form::Control& control, CoreLink& link, QWidget* pare
       return new ListWidget(static_cast<form::ListBox&>(control), link, parent);
   }
   return new QWidget(parent);
+}
+
+}  // namespace
+
+QWidget* makeControlWidget(form::Control& control, CoreLink& link, QWidget* parent) {
+  QWidget* w = makeKind(control, link, parent);
+  if (!control.accessibleName().empty()) {
+    w->setAccessibleName(fromSystemText(control.accessibleName()));
+  }
+  if (!control.toolTip().empty()) w->setToolTip(fromSystemText(control.toolTip()));
+  return w;
 }
 
 }  // namespace kestrava::ui

@@ -1,0 +1,65 @@
+#include "ui/status_strip.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "ui/qt_convert.h"
+
+namespace kestrava::ui {
+namespace {
+
+constexpr int kMarginPx = 4;
+constexpr std::int64_t kSoonestMs = 10;  // a change due sooner is shown after this long
+
+}  // namespace
+
+StatusStripView::StatusStripView(CoreLink& link, form::StatusStrip& strip, QWidget* parent)
+    : QLabel(parent), link_(link), strip_(strip) {
+  setObjectName("statusStrip");
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setContentsMargins(kMarginPx, 0, kMarginPx, 0);
+  setTextFormat(Qt::PlainText);
+  // A long line is cut at the right edge (the tooltip holds all of it) instead of widening the
+  // window beyond its design.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setAccessibleDescription(tr("State of the serial link"));
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &StatusStripView::render);
+  link_.listen(strip_.changed, [this] { render(); });
+  render();
+}
+
+void StatusStripView::render() {
+  if (link_.detached()) {
+    timer_.stop();
+    return;
+  }
+  const std::int64_t now = link_.app().nowMs();
+  QStringList sections;
+  for (const std::string& s : strip_.sections(now)) sections << fromSystemText(s);
+  const QString shown = sections.join(QStringLiteral("   \u00b7   "));
+  if (shown != text()) {
+    setText(shown);
+    setToolTip(shown);
+    setAccessibleName(tr("Link status: %1").arg(sections.join(QStringLiteral(", "))));
+  }
+  const std::int64_t next = strip_.msUntilChange(now);
+  if (next < 0 || !isVisible()) {
+    timer_.stop();
+  } else {
+    timer_.start(static_cast<int>(std::max(next, kSoonestMs)));
+  }
+}
+
+void StatusStripView::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  render();
+}
+
+void StatusStripView::hideEvent(QHideEvent* event) {
+  QLabel::hideEvent(event);
+  timer_.stop();
+}
+
+}  // namespace kestrava::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+#include "runtime/status_strip.h"
+#include "ui/core_link.h"
+
+namespace kestrava::ui {
+
+// Shows a window's status strip in one line along its bottom edge, below the designed client
+// area, as text a screen reader reads too (its accessible name). It asks the core for the text
+// when the core says it changed, and again when the core says time alone changes it; only
+// while shown, so a hidden window, or a strip with no age to count, never wakes the program.
+class StatusStripView : public QLabel {
+  Q_OBJECT
+
+ public:
+  StatusStripView(CoreLink& link, form::StatusStrip& strip, QWidget* parent);
+
+  // Shows the strip as the core has it now.
+  void render();
+  // Whether the strip waits to show an age that changes with time alone.
+  bool counting() const { return timer_.isActive(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  CoreLink& link_;
+  form::StatusStrip& strip_;
+  QTimer timer_;
+};
+
+}  // namespace kestrava::ui

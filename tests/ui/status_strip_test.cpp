@@ -1,0 +1,185 @@
+// The terminal window's status strip through the real widgets: below the designed client area,
+// read by screen readers, and following the port through the menu, the settings window, the
+// line error box and a device that goes away and comes back.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "link/config_scrn.h"
+#include "link/form1.h"
+#include "real_program.h"
+#include "shell/app.h"
+#include "support/controller.h"
+#include "support/pty.h"
+#include "ui/status_strip.h"
+#include "ui/testing/qt_program.h"
+#include "ui_test_support.h"
+
+using namespace kestrava;
+
+namespace {
+
+using ui::testing::action;
+using ui::testing::clickBox;
+using ui::testing::ModalAnswers;
+using ui::testing::QtProgram;
+using ui::testing::RealProgram;
+using ui::testing::topLevel;
+
+ui::StatusStripView* stripOf(QWidget* window) {
+  return window->findChild<ui::StatusStripView*>("statusStrip");
+}
+
+// What a screen reader is given for the strip.
+QString spoken(QWidget* strip) {
+  return QAccessible::queryAccessibleInterface(strip)->text(QAccessible::Name);
+}
+
+}  // namespace
+
+class StatusStripTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void belowTheDesignedClientAreaWhichKeepsItsLayout();
+  void theMenuTheErrorBoxAndTheSettingsWindow();
+  void countsOnlyWhileShownAndPolling();
+  void aDeviceThatGoesAwayAndComesBack();
+};
+
+// The window grows by the strip's height; the client area keeps its designed size and every
+// control its place, "Status -" and its line included.
+void StatusStripTest::belowTheDesignedClientAreaWhichKeepsItsLayout() {
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  QVERIFY(form1);
+  QWidget* client = form1->findChild<QWidget*>("client");
+  QLabel* strip = stripOf(form1);
+  QVERIFY(client && strip);
+  QVERIFY(strip->isVisible());
+  QCOMPARE(client->size(), QSize(ui::px(f.clientWidth()), ui::px(f.clientHeight())));
+  QCOMPARE(strip->geometry().top(), client->geometry().bottom() + 1);
+  QCOMPARE(strip->width(), client->width());
+  QCOMPARE(form1->height(), client->geometry().bottom() + 1 + strip->height());
+  auto* status = client->findChild<QLabel*>("Label1");
+  QCOMPARE(status->geometry(), QRect(ui::px(855), 0, ui::px(10215), ui::px(240)));
+  QCOMPARE(status->text(), QString());
+  QCOMPARE(client->findChild<QLabel*>("Label2")->text(), QString("Status - "));
+}
+
+void StatusStripTest::theMenuTheErrorBoxAndTheSettingsWindow() {
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  QLabel* strip = stripOf(form1);
+  const QString port1 = QString::fromStdString("Port 1 (" + link::deviceForPort(1) + ")");
+  const QString dot = QStringLiteral("   \u00b7   ");
+  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Closed");
+  QCOMPARE(spoken(strip), "Link status: " + port1 + ", 1200,n,8,1, Closed");
+
+  action(form1, "MOpen")->trigger();
+  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+  QCOMPARE(spoken(strip), "Link status: " + port1 + ", 1200,n,8,1, Open");
+
+  // Cancel in the line error box closes the port; Port Open keeps its check mark.
+  ModalAnswers answers;
+  answers.then(clickBox(QMessageBox::Cancel));
+  p.app.dispatch([&] { p.port->raiseEvent(link::comm::kEventCtsTimeout); });
+  QCOMPARE(answers.answered(), 1);
+  QVERIFY(action(form1, "MOpen")->isChecked());
+  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Closed");
+  action(form1, "MOpen")->trigger();  // the mark is on: this use opens the port
+  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+
+  // A refused setting leaves the strip (and the port) as it was; a good one shows at once.
+  for (const char* typed : {"9600,x,8,1", "9600,e,7,1"}) {
+    action(form1, "MSettings")->trigger();
+    QWidget* config = topLevel("ConfigScrn");
+    QVERIFY(config);
+    auto* settings = config->findChild<QLineEdit*>("Text1");
+    settings->selectAll();
+    QTest::keyClicks(settings, typed);
+    QString said;
+    answers.then(clickBox(QMessageBox::Ok, &said));
+    config->close();
+    QTRY_VERIFY(!topLevel("ConfigScrn"));
+    if (QString(typed) == "9600,x,8,1") {
+      QTRY_VERIFY(said.contains("The port was left as it was"));
+      QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+    } else {
+      QCOMPARE(strip->text(), port1 + dot + "9600,e,7,1" + dot + "Open");
+    }
+  }
+  QVERIFY(f.MSComm1.PortOpen());
+}
+
+// The strip asks the clock again only while an age can change and the window is shown.
+void StatusStripTest::countsOnlyWhileShownAndPolling() {
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  auto* strip = stripOf(form1);
+  action(form1, "MOpen")->trigger();
+  QVERIFY(!strip->counting());
+  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
+  QVERIFY(f.Text3.visible());
+  QVERIFY(strip->text().endsWith("No frame yet   \u00b7   Last minute: 0 frames decoded, 0 cut"));
+  QVERIFY2(strip->counting(), "the 10 seconds of silence");
+  form1->hide();
+  QVERIFY(!strip->counting());
+  form1->show();
+  QVERIFY(strip->counting());
+  p.platform.moveClockForward(10'000);
+  strip->render();
+  QVERIFY(strip->text().contains("Open   \u00b7   No reply"));
+  QVERIFY2(!strip->counting(), "no frame yet: nothing changes with time alone");
+  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+  QVERIFY(!strip->text().contains("No reply"));
+  QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));  // the decode tick, 250 ms on
+  QVERIFY2(strip->counting(), "the frame's age");
+  form1->findChild<QPushButton*>("Command2")->click();  // "reset"
+  QVERIFY(!strip->counting());
+  QVERIFY(strip->text().endsWith("Open"));
+}
+
+// The real serial component on a pseudo-terminal: its far end closes, and the strip says
+// "Device gone" already while the warning is on the screen; opening the port again on a device
+// that is there makes it "Open".
+void StatusStripTest::aDeviceThatGoesAwayAndComesBack() {
+  auto pty = std::make_unique<testing::Pty>();
+  RealProgram p(pty->devicePath());
+  QLabel* strip = stripOf(p.form1);
+  action(p.form1, "MOpen")->trigger();
+  QVERIFY(strip->text().contains("Open"));
+  QVERIFY(strip->text().startsWith(QString::fromStdString("Port 1 (" + pty->devicePath() + ")")));
+
+  ModalAnswers answers;
+  QString duringBox;
+  answers.then([&](QWidget* modal) {
+    duringBox = spoken(strip);
+    clickBox(QMessageBox::Ok)(modal);
+  });
+  pty->closeFarEnd();
+  QTRY_COMPARE(answers.answered(), 1);
+  QVERIFY2(duringBox.endsWith(", 1200,n,8,1, Device gone"), qPrintable(duringBox));
+  QVERIFY(strip->text().endsWith("Device gone"));
+  QVERIFY(action(p.form1, "MOpen")->isChecked());
+
+  auto back = std::make_unique<testing::Pty>();  // the adapter plugged in again
+  qputenv("KESTRAVA_COM1", QByteArray::fromStdString(back->devicePath()));
+  action(p.form1, "MOpen")->trigger();
+  QVERIFY(p.f->MSComm1.PortOpen());
+  QCOMPARE(strip->text(), QString::fromStdString("Port 1 (" + back->devicePath() +
+                                                 ")   \u00b7   1200,n,8,1   \u00b7   Open"));
+}
+
+QTEST_MAIN(StatusStripTest)
+#include "status_strip_test.moc"
