@@ -4,10 +4,12 @@
 #include "link/qt/qt_port_list.h"
 #include "shell/app.h"
 #include "shell/module21.h"
+#include "ui/command_line.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = kestrava::ui::answerCommandLine(argc, argv)) return *answered;
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
