@@ -96,7 +96,8 @@ void Form1::Form1_MSaveRecent_Click() {
 
   const bool extend = !chosen->replace;
   form::FileReplacement log(path);
-  form::FileReplacement times(link::timesPathFor(path));
+  // Beside the file the log really is, when its name is a link.
+  form::FileReplacement times(link::timesPathFor(log.path()));
   if (const form::FileError e = writeLog(log, extend, text, arrivals)) {
     log.abandon();
     app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);

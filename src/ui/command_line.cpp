@@ -46,10 +46,12 @@ constexpr std::array<std::string_view, 11> kQtOptionsWithValue = {
 // ...and these alone.
 constexpr std::array<std::string_view, 3> kQtFlags = {"-reverse", "-widgetcount", "-nograb"};
 
+#if defined(__linux__)
 bool isSet(const Environment& environment, const char* name) {
   const char* value = environment(name);
   return value && *value;
 }
+#endif
 
 bool contains(const auto& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();

@@ -98,6 +98,20 @@ TEST_F(SaveOntoAFile, EnterInTheReplaceQuestionKeepsTheFile) {
   EXPECT_EQ(TempDir::read(path), "");
 }
 
+// A link to the log (a "latest visit" link, say) stays a link: the log it names gets the text,
+// and the times file beside that log its times.
+TEST_F(SaveOntoAFile, ALinkToTheLogStaysALink) {
+  const std::string link = dir.file("latest.LOG");
+  std::filesystem::create_symlink(path, link);
+  receive("new\r", 1000);
+  h.platform.answerNext(Answer::Yes);
+  h.platform.answerDialog(chose(link));
+  h.run([&] { f.MSaveRecent.click(); });
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(TempDir::read(path), "new\r\n");
+  EXPECT_EQ(TempDir::read(path + ".times"), line(0, kStart + 1000)) << "beside the log itself";
+}
+
 struct Failure {
   const char* name;
   Answer answer;      // to the replace question
