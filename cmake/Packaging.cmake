@@ -15,6 +15,21 @@ foreach(page kestrava.1 kestrava-sim.1 kestrava-decode.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${KESTRAVA_MAN_PAGES})
 install(FILES ${KESTRAVA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The README and the changelog under /usr/share/doc/kestrava, compressed as Debian has them
+# (the changelog named as Debian names an upstream changelog).
+foreach(doc README.md:README.md.gz CHANGELOG.md:changelog.gz)
+  string(REPLACE ":" ";" pair ${doc})
+  list(GET pair 0 source)
+  list(GET pair 1 packed)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+                     COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/${source} >
+                             ${CMAKE_BINARY_DIR}/doc/${packed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+  list(APPEND KESTRAVA_DOCS ${CMAKE_BINARY_DIR}/doc/${packed})
+endforeach()
+add_custom_target(docs ALL DEPENDS ${KESTRAVA_DOCS})
+install(FILES ${KESTRAVA_DOCS} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrava)
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kestrava")

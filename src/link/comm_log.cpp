@@ -20,38 +20,42 @@ form::FileDialogSpec logDialog() {
 
 }  // namespace
 
-std::optional<form::FileDialogResult> Form1::chooseLogFile(
-    const form::FileDialogSpec& dialog, bool forSaving,
-    const std::function<bool(const std::string&)>& refuse) {
+std::optional<Form1::ChosenLog> Form1::chooseLogFile(const form::FileDialogSpec& dialog,
+                                                     const LogFileAsk& ask) {
   while (true) {
     form::FileDialogResult result =
-        forSaving ? app_.showSaveDialog(dialog) : app_.showOpenDialog(dialog);
+        ask.forSaving ? app_.showSaveDialog(dialog) : app_.showOpenDialog(dialog);
     if (result.cancelled) return std::nullopt;
-    if (refuse && refuse(result.path)) return std::nullopt;
+    if (ask.refuse && ask.refuse(result.path)) return std::nullopt;
     bool found = false;
     if (const form::FileError e = form::Files::exists(result.path, found)) {
       app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
       return std::nullopt;
     }
-    if (!found) return result;
-    const form::Answer answer = app_.msgBox("Replace existing file - " + result.path + "?",
-                                            form::Buttons::YesNoCancel, form::Icon::Question);
+    if (!found) return ChosenLog{std::move(result), false};
+    form::MessageBoxSpec question;
+    question.text = "Replace existing file - " + result.path + "?";
+    question.buttons = form::Buttons::YesNoCancel;
+    question.icon = form::Icon::Question;
+    question.defaultButton = ask.replaceDefault;
+    const form::Answer answer = app_.msgBox(question);
     if (answer == form::Answer::Cancel) continue;  // choose again
-    if (answer == form::Answer::Yes) {
+    const bool replace = answer == form::Answer::Yes;
+    if (replace && ask.deleteReplaced) {
       if (const form::FileError e = form::Files::remove(result.path)) {
         app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
         return std::nullopt;
       }
     }
-    return result;
+    return ChosenLog{std::move(result), replace};
   }
 }
 
 void Form1::Form1_MOpenLog_Click() {
   form::Files& files = app_.files();
-  const std::optional<form::FileDialogResult> chosen = chooseLogFile(logDialog(), false);
+  const std::optional<ChosenLog> chosen = chooseLogFile(logDialog(), LogFileAsk{});
   if (!chosen) return;
-  LogFileName = chosen->path;
+  LogFileName = chosen->file.path;
   LogFileNo = files.FreeFile();
   if (const form::FileError e = files.openAppend(LogFileNo, LogFileName)) {
     app_.msgBox(*e, form::Buttons::OK, form::Icon::Exclamation);
@@ -62,7 +66,7 @@ void Form1::Form1_MOpenLog_Click() {
   // Opened for appending: every write goes after the file's last byte. The arrival times go
   // beside it; the log does not depend on them.
   if (const form::FileError e = logTimes_.begin(LogFileName)) timesNotRecorded(*e);
-  setCaption(std::string(kLogCaption) + " - " + chosen->fileTitle);
+  setCaption(std::string(kLogCaption) + " - " + chosen->file.fileTitle);
   MOpenLog.setEnabled(false);
   MCloseLog.setEnabled(true);
 }

@@ -145,12 +145,23 @@ class Form1 : public form::Window {
   void send(const std::string& command);
   void overrunBranch();
   void deviceLostBranch();
-  // Asks for a log file as the File menu does: the dialog, then for a file that exists "Replace
-  // existing file - <path>?" (Cancel asks again, Yes deletes the file). Empty when the user
-  // cancelled, a failure was shown, or `refuse` turned the path down (it shows its own box).
-  std::optional<form::FileDialogResult> chooseLogFile(
-      const form::FileDialogSpec& dialog, bool forSaving,
-      const std::function<bool(const std::string&)>& refuse = {});
+  // How the File menu asks for a log file. Open Log File deletes a file the user agrees to
+  // replace, and its question has Yes first; Save Recent Text only notes the answer (it
+  // replaces the file once the new one is complete) and Enter in its question keeps the file.
+  struct LogFileAsk {
+    bool forSaving = false;
+    bool deleteReplaced = true;
+    std::optional<form::Answer> replaceDefault;
+    // Turns a chosen path down, showing its own box.
+    std::function<bool(const std::string&)> refuse;
+  };
+  struct ChosenLog {
+    form::FileDialogResult file;
+    bool replace = false;  // the file exists and the user answered Yes
+  };
+  // The dialog, then for a file that exists "Replace existing file - <path>?" (Cancel asks
+  // again). Empty when the user cancelled, a failure was shown, or the path was refused.
+  std::optional<ChosenLog> chooseLogFile(const form::FileDialogSpec& dialog, const LogFileAsk& ask);
   // The drain deadline: `seconds` from now, rounded to a whole second, in seconds.
   std::int64_t deadlineIn(int seconds);
 

@@ -21,6 +21,11 @@ class RecentText {
   // Every chunk still within 30 minutes of `nowMs`, oldest first, with its arrival time.
   void forEach(std::int64_t nowMs,
                const std::function<void(std::string_view chunk, std::int64_t utcMs)>& each);
+  // No chunk within 30 minutes of `nowMs`.
+  bool empty(std::int64_t nowMs) {
+    expire(nowMs);
+    return entries_.empty();
+  }
   // Text plus bookkeeping now held.
   std::size_t bytes() const { return static_cast<std::size_t>(tail_ - head_) + held_; }
   std::size_t chunks() const { return entries_.size(); }

@@ -62,8 +62,11 @@ void Application::refresh(Window& window) {
 }
 
 Answer Application::msgBox(std::string text, Buttons buttons, Icon icon, std::string title) {
+  return msgBox(MessageBoxSpec{std::move(text), std::move(title), buttons, icon, {}});
+}
+
+Answer Application::msgBox(MessageBoxSpec box) {
   throwIfEnded();
-  MessageBoxSpec box{std::move(text), std::move(title), buttons, icon};
   if (box.title.empty()) box.title = kAppTitle;
   const Answer answer = platform_.messageBox(box);
   throwIfEnded();

@@ -83,6 +83,7 @@ class Application {
   // Platform services as the handlers use them. A box without a title carries the program's.
   Answer msgBox(std::string text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                 std::string title = {});
+  Answer msgBox(MessageBoxSpec box);
   FileDialogResult showOpenDialog(const FileDialogSpec& dialog);
   FileDialogResult showSaveDialog(const FileDialogSpec& dialog);
   void beep() { platform_.beep(); }

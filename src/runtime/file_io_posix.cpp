@@ -3,14 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "runtime/file_io.h"
 
 namespace kestrava::form::fileio {
 
 int open(const std::string& path, Access access, int& fd) {
-  const int flags =
-      access == Access::Append ? O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (access == Access::Append) flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+  if (access == Access::CreateNew) flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
   fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return errno;
   struct stat info {};
@@ -57,6 +59,18 @@ int exists(const std::string& path, bool& found) {
 
 int remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int rename(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int sync(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
 }
 
 }  // namespace kestrava::form::fileio

@@ -55,9 +55,10 @@ int open(const std::string& path, Access access, int& fd) {
   fd = -1;
   std::wstring name;
   if (!widen(path, name)) return EINVAL;
-  const int flags = access == Access::Append
-                        ? _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT
-                        : _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  int flags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  if (access == Access::Append) flags = _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT;
+  if (access == Access::CreateNew)
+    flags = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
   // Others may read and write the file meanwhile, as on Linux: a viewer can follow the log.
   if (const errno_t e = ::_wsopen_s(&fd, name.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE)) {
     fd = -1;
@@ -101,6 +102,28 @@ int remove(const std::string& path) {
   if (!widen(path, name)) return EINVAL;
   if (::_wunlink(name.c_str()) == 0) return 0;
   return folderOr(errno, name);
+}
+
+int rename(const std::string& from, const std::string& to) {
+  std::wstring source, target;
+  if (!widen(from, source) || !widen(to, target)) return EINVAL;
+  if (::MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_DISK_FULL:
+      return ENOSPC;
+    default:
+      return folderOr(EACCES, target);
+  }
+}
+
+int sync(int fd) {
+  return ::_commit(fd) == 0 ? 0 : errno;
 }
 
 }  // namespace kestrava::form::fileio

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrava::form {
@@ -16,6 +17,8 @@ struct MessageBoxSpec {
   std::string title;  // the application sets its own title when the caller gives none
   Buttons buttons = Buttons::OK;
   Icon icon = Icon::None;
+  // The button that Enter presses; without one, the first.
+  std::optional<Answer> defaultButton;
 };
 
 // What an open-file dialog is asked to show and what it answered. The filter uses the

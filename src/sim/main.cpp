@@ -1,6 +1,6 @@
 // kestrava-sim: a Corvane controller on a pseudo-terminal, for development and training.
 //
-//   kestrava-sim [--link PATH] [--seed N] [--baud N]
+//   kestrava-sim [--link PATH] [--seed N] [--baud N] [--help] [--version]
 //
 // "fault cut|garbage|silent|flood|off", typed at it, makes it misbehave (see controller.h).
 //
@@ -20,10 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "sim/controller.h"
+#include "sim/options.h"
 
 namespace {
 
@@ -68,29 +71,15 @@ std::string defaultLink() {
   return "/tmp/kestrava-sim-" + std::to_string(::getuid());
 }
 
-void usage() {
-  std::fprintf(stderr, "usage: kestrava-sim [--link PATH] [--seed N] [--baud N]\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string link = defaultLink();
-  std::uint32_t seed = 1;
-  int fixedBaud = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 < argc && arg == "--link") {
-      link = argv[++i];
-    } else if (i + 1 < argc && arg == "--seed") {
-      seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (i + 1 < argc && arg == "--baud") {
-      fixedBaud = std::atoi(argv[++i]);
-    } else {
-      usage();
-      return 2;
-    }
-  }
+  const kestrava::sim::Parsed parsed = kestrava::sim::parseOptions(
+      std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (!parsed.options) return parsed.status;
+  const std::string link = parsed.options->link.empty() ? defaultLink() : parsed.options->link;
+  const std::uint32_t seed = parsed.options->seed;
+  const int fixedBaud = parsed.options->baud;
 
   int master = -1;
   int slave = -1;

@@ -4,10 +4,13 @@
 #include "link/qt/qt_port_list.h"
 #include "shell/app.h"
 #include "shell/module21.h"
+#include "ui/command_line.h"
+#include "ui/end_on_signals.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = kestrava::ui::answerCommandLine(argc, argv)) return *answered;
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
@@ -15,9 +18,10 @@ int main(int argc, char** argv) {
   kestrava::App app(
       platform, [] { return std::make_unique<kestrava::link::QtCommControl>(); }, &ports);
   kestrava::ui::Views views(app);
+  const kestrava::ui::EndOnSignals endOnSignals(app);
   app.setObserver(&views);
   kestrava::MODULE21_Main(app);
   const int code = app.ended() ? 0 : QApplication::exec();
   app.setObserver(nullptr);
-  return code;
+  return endOnSignals.exitCode(code);
 }

@@ -78,6 +78,26 @@ QMessageBox::Icon standardIcon(form::Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton standardButton(form::Answer answer) {
+  switch (answer) {
+    case form::Answer::OK:
+      return QMessageBox::Ok;
+    case form::Answer::Cancel:
+      return QMessageBox::Cancel;
+    case form::Answer::Abort:
+      return QMessageBox::Abort;
+    case form::Answer::Retry:
+      return QMessageBox::Retry;
+    case form::Answer::Ignore:
+      return QMessageBox::Ignore;
+    case form::Answer::Yes:
+      return QMessageBox::Yes;
+    case form::Answer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
 form::Answer toAnswer(int button, form::Buttons buttons) {
   switch (button) {
     case QMessageBox::Ok:
@@ -163,6 +183,7 @@ form::Answer QtPlatform::messageBox(const form::MessageBoxSpec& box) {
   QMessageBox dialog(standardIcon(box.icon), fromSystemText(box.title), fromSystemText(box.text),
                      standardButtons(box.buttons), QApplication::activeWindow());
   dialog.setObjectName("MsgBox");
+  if (box.defaultButton) dialog.setDefaultButton(standardButton(*box.defaultButton));
   fitTitle(dialog);
   return toAnswer(dialog.exec(), box.buttons);
 }

@@ -50,6 +50,7 @@ TEST_F(SaveRecent, TheItemFollowsCloseLogFileAndEveryOtherKeepsItsPlace) {
                                                 "Save &Recent Text...", "Replay Log File", "-",
                                                 "&Transmit Text File...", "-", "E&xit"}));
   EXPECT_TRUE(f.MSaveRecent.enabled());
+  receive("something to save\r");
   h.run([&] { f.MSaveRecent.click(); });  // cancelled
   ASSERT_EQ(h.platform.saveDialogs().size(), 1u);
   const auto& d = h.platform.saveDialogs()[0];

@@ -31,6 +31,7 @@ using ui::testing::clickBox;
 using ui::testing::ModalAnswers;
 using ui::testing::QtProgram;
 using ui::testing::topLevel;
+using ui::testing::typeFileName;
 
 namespace {
 
@@ -47,6 +48,8 @@ class VisitTest : public QObject {
  private slots:
   void saveRecentTextFollowsCloseLogFile();
   void saveRecentTextAsksAsTheLogDoes();
+  void enterEnterKeepsTheFileChosen_data();
+  void enterEnterKeepsTheFileChosen();
   void aVisitDecodesToTheFramesTheWindowShowed();
 };
 
@@ -116,6 +119,53 @@ void VisitTest::saveRecentTextAsksAsTheLogDoes() {
   QCOMPARE(question, "Replace existing file - " + saved + "?");
   QCOMPARE(testing::TempDir::read(saved.toStdString()), std::string("> PMII\r\n> PMII\r\n"));
   QCOMPARE(form1->windowTitle(), QString("Kestrava Car"));
+}
+
+void VisitTest::enterEnterKeepsTheFileChosen_data() {
+  QTest::addColumn<QString>("received");
+  QTest::addColumn<QStringList>("boxes");
+  QTest::addColumn<QString>("log");
+  QTest::newRow("nothing received")
+      << "" << QStringList{"Nothing has been received in the last 30 minutes, so there is "
+                          "nothing to save."}
+      << "old\r\n";
+  QTest::newRow("text received") << "new\r" << QStringList{"Replace existing file - %1?"}
+                                 << "old\r\nnew\r\n";
+}
+
+// Save Recent Text onto a log that exists, every question answered with Enter, as a hurried
+// technician does: the log keeps what it held.
+void VisitTest::enterEnterKeepsTheFileChosen() {
+  QFETCH(QString, received);
+  QFETCH(QStringList, boxes);
+  QFETCH(QString, log);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("visit.LOG");
+  testing::TempDir::write(path.toStdString(), "old\r\n");
+  QtProgram p;
+  Form1& f = p.show(&App::form1);
+  if (!received.isEmpty()) {
+    p.app.dispatch([&] {
+      std::string chunk = received.toStdString();
+      f.AppendToTerm(f.Term, chunk);
+    });
+  }
+  QStringList shown;
+  auto pressEnter = [&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      typeFileName(dialog, path);
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) shown << box->text();
+    QTest::keyClick(modal, Qt::Key_Return);
+  };
+  ModalAnswers answers;
+  for (int i = 0; i <= boxes.size(); ++i) answers.then(pressEnter);
+  action(topLevel("Form1"), "MSaveRecent")->trigger();
+  QTest::qWait(100);  // time for a dialog that should not come
+  for (QString& box : boxes) box = box.arg(path);
+  QCOMPARE(shown, boxes);
+  QCOMPARE(QString::fromStdString(testing::TempDir::read(path.toStdString())), log);
 }
 
 // A visit recorded from the simulator through the real terminal window, on real timers and the

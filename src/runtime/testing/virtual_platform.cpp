@@ -101,6 +101,8 @@ Answer VirtualPlatform::messageBox(const MessageBoxSpec& box) {
   } else if (!answers_.empty()) {
     answer = answers_.front();
     answers_.pop_front();
+  } else if (box.defaultButton) {
+    answer = *box.defaultButton;
   } else {
     switch (box.buttons) {
       case Buttons::OK:

@@ -49,7 +49,7 @@ class VirtualPlatform : public Platform {
     std::int64_t atMs;
     Answer answer;
   };
-  // Answers for the coming boxes, in order. Without one, a box gets its first button.
+  // Answers for the coming boxes, in order. Without one, a box gets its default button (Enter).
   void answerNext(Answer answer) { answers_.push_back(answer); }
   // Called for each box instead of the queue when set; may run events (as a real box does).
   std::function<Answer(const MessageBoxSpec&)> onMessageBox;
