@@ -12,7 +12,7 @@ namespace kestrava::decode {
 const char* const kUsage =
     "usage: kestrava-decode LOG [--csv FILE] [--summary] [--timeline FILE] [--local]\n"
     "       kestrava-decode --help | --version\n"
-    "  LOG              a communications log; its times file LOG.times is read when there\n"
+    "  LOG              a communications log; its times file LOG.times is read when it exists\n"
     "  --csv FILE       every complete frame as CSV into FILE (- is standard output; with no\n"
     "                   other output asked for the CSV goes there)\n"
     "  --summary        the visit in a few lines on standard output\n"

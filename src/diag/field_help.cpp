@@ -34,6 +34,8 @@ void describeReadings(const ReadingFields& f, bool live) {
                          "Floor for DOB: B or 1 to 6. DOB sends scc1 for B, scc2 for 1 and "
                          "so on up to scc7 for 6",
                          "Floor for DOB: B or 1 to 6; used in the terminal window"));
+  f.notes.describe("Notes field, free text",
+                   "A field of your own for a note: nothing is sent from it or read from it");
 }
 
 void describeLamps(form::Label& poll, form::Label& receive, form::Label& transmit, bool live) {

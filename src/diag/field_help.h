@@ -13,6 +13,7 @@ struct ReadingFields {
   form::TextBox& stops;     // Text2
   form::TextBox& bbt;       // txtbbt
   form::TextBox& floor;     // txtpos
+  form::TextBox& notes;     // txtdpc
 };
 void describeReadings(const ReadingFields& fields, bool live);
 

@@ -70,7 +70,7 @@ Form1::Form1(App& app, std::unique_ptr<link::CommControl> port)
   Text4.setText("5");
   Label4.setBorder(true);
   Label5.setBorder(true);
-  diag::describeReadings({txtvel, Text2, txtbbt, txtpos}, true);
+  diag::describeReadings({txtvel, Text2, txtbbt, txtpos, txtdpc}, true);
   diag::describeLamps(Label3, Label4, Label5, true);
   diag::describeFaultAndStress(Text5, Text4);
   int tab = 0;

@@ -57,7 +57,7 @@ Replay::Replay(App& app)
   Term.setScrollBars(true);
   Label4.setBorder(true);
   Label5.setBorder(true);
-  diag::describeReadings({txtvel, Text2, txtbbt, txtpos}, false);
+  diag::describeReadings({txtvel, Text2, txtbbt, txtpos, txtdpc}, false);
   diag::describeLamps(Label3, Label4, Label5, false);
   diag::describeReplayInterval(Text5);
   Option3.setValue(true);

@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -106,20 +107,47 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args, std::
 
 namespace {
 
+// Qt's messages about its platform, held back until the display is reached: when it cannot be,
+// the one line below says all a technician needs instead of Qt's several.
+QStringList& heldBack() {
+  static QStringList held;
+  return held;
+}
+QtMessageHandler& previousHandler() {
+  static QtMessageHandler previous = nullptr;
+  return previous;
+}
+
+void pass(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (previousHandler()) {
+    previousHandler()(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
 void explainMissingDisplay() {
 #if defined(__linux__)
-  static const QtMessageHandler previous = qInstallMessageHandler(
+  previousHandler() = qInstallMessageHandler(
       [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+          // A server that did not answer is the usual cause; anything else (a platform named
+          // that does not exist) keeps Qt's own words before the advice.
+          const bool noServer =
+              heldBack().filter(QLatin1String("could not connect to display")).size() > 0;
+          if (!noServer) {
+            for (const QString& held : heldBack()) std::fprintf(stderr, "%s\n", qPrintable(held));
+          }
           std::fputs(kDisplayUnreachable, stderr);
           std::fflush(stderr);
           std::_Exit(1);
         }
-        if (previous) {
-          previous(type, context, message);
-        } else {
-          std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (type != QtFatalMsg && context.category &&
+            QLatin1String(context.category).startsWith(QLatin1String("qt.qpa"))) {
+          heldBack() << message;
+          return;
         }
+        pass(type, context, message);
       });
 #endif
 }
@@ -132,6 +160,15 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
       args, std::cout, std::cerr, [](const char* name) { return std::getenv(name); });
   if (!answered) explainMissingDisplay();
   return answered;
+}
+
+void displayReached() {
+#if defined(__linux__)
+  qInstallMessageHandler(previousHandler());
+  const QMessageLogContext context;
+  for (const QString& held : heldBack()) pass(QtWarningMsg, context, held);
+  heldBack().clear();
+#endif
 }
 
 }  // namespace kestrava::ui

@@ -25,4 +25,8 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args, std::
 // status 1.
 std::optional<int> answerCommandLine(int argc, char** argv);
 
+// What main() calls once Qt has reached the display: Qt's messages about its platform, held
+// back until then, are written as they came, and go straight out from now on.
+void displayReached();
+
 }  // namespace kestrava::ui

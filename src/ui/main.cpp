@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
   if (const auto answered = kestrava::ui::answerCommandLine(argc, argv)) return *answered;
   QApplication qt(argc, argv);
+  kestrava::ui::displayReached();
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
   kestrava::link::QtPortList ports;

@@ -19,8 +19,8 @@ StatusStripView::StatusStripView(CoreLink& link, form::StatusStrip& strip, QWidg
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setContentsMargins(kMarginPx, 0, kMarginPx, 0);
   setTextFormat(Qt::PlainText);
-  // A long line is cut at the right edge (the tooltip holds all of it) instead of widening the
-  // window beyond its design.
+  // A long line ends in "..." at the right edge (the tooltip holds all of it) instead of
+  // widening the window beyond its design.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setAccessibleDescription(tr("State of the serial link"));
   timer_.setSingleShot(true);
@@ -39,8 +39,9 @@ void StatusStripView::render() {
   QStringList sections;
   for (const std::string& s : strip_.sections(now)) sections << fromSystemText(s);
   const QString shown = sections.join(QStringLiteral("   \u00b7   "));
-  if (shown != text()) {
-    setText(shown);
+  if (shown != full_) {
+    full_ = shown;
+    fit();
     setToolTip(shown);
     setAccessibleName(tr("Link status: %1").arg(sections.join(QStringLiteral(", "))));
   }
@@ -50,6 +51,19 @@ void StatusStripView::render() {
   } else {
     timer_.start(static_cast<int>(std::max(next, kSoonestMs)));
   }
+}
+
+void StatusStripView::fit() {
+  const int room = contentsRect().width() - 2 * margin();
+  const QString fitted = fontMetrics().horizontalAdvance(full_) <= room
+                             ? full_
+                             : fontMetrics().elidedText(full_, Qt::ElideRight, room);
+  if (fitted != text()) setText(fitted);
+}
+
+void StatusStripView::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  fit();
 }
 
 void StatusStripView::showEvent(QShowEvent* event) {

@@ -26,8 +26,13 @@ class StatusStripView : public QLabel {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Puts the whole line in the label, or as much as fits with "..." at its end.
+  void fit();
+
+  QString full_;
   CoreLink& link_;
   form::StatusStrip& strip_;
   QTimer timer_;

@@ -107,6 +107,7 @@ TEST(KestravaDisplay, NoDisplayIsOneLineAndExitOne) {
 TEST(KestravaDisplay, ADisplayThatIsNotThereEndsWithExitOne) {
   const Ran r = run(KESTRAVA_PATH, "", "DISPLAY=:93");
   EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("kestrava: cannot open the display"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("xvfb-run kestrava"), std::string::npos) << r.err;
 }

@@ -37,6 +37,7 @@ void FieldNamesTest::namedAndExplainedInBothWindows_data() {
   both("Text2", "Stop count", "velocity falls to 0");
   both("txtbbt", "bbt reading, 5 characters", "\"bbt\"");
   both("txtpos", "Floor for DOB: B or 1-6", "B or 1 to 6");
+  both("txtdpc", "Notes field, free text", "nothing is sent");
   both("Label3", "Poll lamp", "dark green");
   both("Label4", "Receive lamp", "dark red");
   both("Label5", "Transmit lamp", "green");

@@ -37,6 +37,9 @@ ui::StatusStripView* stripOf(QWidget* window) {
   return window->findChild<ui::StatusStripView*>("statusStrip");
 }
 
+// The strip's tests read its whole line from the tooltip, which holds all of it even where the
+// label has to cut it short.
+
 // What a screen reader is given for the strip.
 QString spoken(QWidget* strip) {
   return QAccessible::queryAccessibleInterface(strip)->text(QAccessible::Name);
@@ -52,6 +55,7 @@ class StatusStripTest : public QObject {
   void theMenuTheErrorBoxAndTheSettingsWindow();
   void countsOnlyWhileShownAndPolling();
   void aDeviceThatGoesAwayAndComesBack();
+  void aLineTooLongEndsInAnEllipsis();
 };
 
 // The window grows by the strip's height; the client area keeps its designed size and every
@@ -82,11 +86,11 @@ void StatusStripTest::theMenuTheErrorBoxAndTheSettingsWindow() {
   QLabel* strip = stripOf(form1);
   const QString port1 = QString::fromStdString("Port 1 (" + link::deviceForPort(1) + ")");
   const QString dot = QStringLiteral("   \u00b7   ");
-  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Closed");
+  QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Closed");
   QCOMPARE(spoken(strip), "Link status: " + port1 + ", 1200,n,8,1, Closed");
 
   action(form1, "MOpen")->trigger();
-  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+  QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Open");
   QCOMPARE(spoken(strip), "Link status: " + port1 + ", 1200,n,8,1, Open");
 
   // Cancel in the line error box closes the port; Port Open keeps its check mark.
@@ -95,9 +99,9 @@ void StatusStripTest::theMenuTheErrorBoxAndTheSettingsWindow() {
   p.app.dispatch([&] { p.port->raiseEvent(link::comm::kEventCtsTimeout); });
   QCOMPARE(answers.answered(), 1);
   QVERIFY(action(form1, "MOpen")->isChecked());
-  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Closed");
+  QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Closed");
   action(form1, "MOpen")->trigger();  // the mark is on: this use opens the port
-  QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+  QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Open");
 
   // A refused setting leaves the strip (and the port) as it was; a good one shows at once.
   for (const char* typed : {"9600,x,8,1", "9600,e,7,1"}) {
@@ -113,9 +117,9 @@ void StatusStripTest::theMenuTheErrorBoxAndTheSettingsWindow() {
     QTRY_VERIFY(!topLevel("ConfigScrn"));
     if (QString(typed) == "9600,x,8,1") {
       QTRY_VERIFY(said.contains("The port was left as it was"));
-      QCOMPARE(strip->text(), port1 + dot + "1200,n,8,1" + dot + "Open");
+      QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Open");
     } else {
-      QCOMPARE(strip->text(), port1 + dot + "9600,e,7,1" + dot + "Open");
+      QCOMPARE(strip->toolTip(), port1 + dot + "9600,e,7,1" + dot + "Open");
     }
   }
   QVERIFY(f.MSComm1.PortOpen());
@@ -131,7 +135,8 @@ void StatusStripTest::countsOnlyWhileShownAndPolling() {
   QVERIFY(!strip->counting());
   form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
   QVERIFY(f.Text3.visible());
-  QVERIFY(strip->text().endsWith("No frame yet   \u00b7   Last minute: 0 frames decoded, 0 cut"));
+  QVERIFY(
+      strip->toolTip().endsWith("No frame yet   \u00b7   Last minute: 0 frames decoded, 0 cut"));
   QVERIFY2(strip->counting(), "the 10 seconds of silence");
   form1->hide();
   QVERIFY(!strip->counting());
@@ -139,15 +144,15 @@ void StatusStripTest::countsOnlyWhileShownAndPolling() {
   QVERIFY(strip->counting());
   p.platform.moveClockForward(10'000);
   strip->render();
-  QVERIFY(strip->text().contains("Open   \u00b7   No reply"));
+  QVERIFY(strip->toolTip().contains("Open   \u00b7   No reply"));
   QVERIFY2(!strip->counting(), "no frame yet: nothing changes with time alone");
   p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
-  QVERIFY(!strip->text().contains("No reply"));
-  QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));  // the decode tick, 250 ms on
+  QVERIFY(!strip->toolTip().contains("No reply"));
+  QTRY_VERIFY(strip->toolTip().contains("Last frame 0 s ago"));  // the decode tick, 250 ms on
   QVERIFY2(strip->counting(), "the frame's age");
   form1->findChild<QPushButton*>("Command2")->click();  // "reset"
   QVERIFY(!strip->counting());
-  QVERIFY(strip->text().endsWith("Open"));
+  QVERIFY(strip->toolTip().endsWith("Open"));
 }
 
 // The real serial component on a pseudo-terminal: its far end closes, and the strip says
@@ -158,8 +163,9 @@ void StatusStripTest::aDeviceThatGoesAwayAndComesBack() {
   RealProgram p(pty->devicePath());
   QLabel* strip = stripOf(p.form1);
   action(p.form1, "MOpen")->trigger();
-  QVERIFY(strip->text().contains("Open"));
-  QVERIFY(strip->text().startsWith(QString::fromStdString("Port 1 (" + pty->devicePath() + ")")));
+  QVERIFY(strip->toolTip().contains("Open"));
+  QVERIFY(
+      strip->toolTip().startsWith(QString::fromStdString("Port 1 (" + pty->devicePath() + ")")));
 
   ModalAnswers answers;
   QString duringBox;
@@ -170,15 +176,37 @@ void StatusStripTest::aDeviceThatGoesAwayAndComesBack() {
   pty->closeFarEnd();
   QTRY_COMPARE(answers.answered(), 1);
   QVERIFY2(duringBox.endsWith(", 1200,n,8,1, Device gone"), qPrintable(duringBox));
-  QVERIFY(strip->text().endsWith("Device gone"));
+  QVERIFY(strip->toolTip().endsWith("Device gone"));
   QVERIFY(action(p.form1, "MOpen")->isChecked());
 
   auto back = std::make_unique<testing::Pty>();  // the adapter plugged in again
   qputenv("KESTRAVA_COM1", QByteArray::fromStdString(back->devicePath()));
   action(p.form1, "MOpen")->trigger();
   QVERIFY(p.f->MSComm1.PortOpen());
-  QCOMPARE(strip->text(), QString::fromStdString("Port 1 (" + back->devicePath() +
-                                                 ")   \u00b7   1200,n,8,1   \u00b7   Open"));
+  QCOMPARE(strip->toolTip(), QString::fromStdString("Port 1 (" + back->devicePath() +
+                                                    ")   \u00b7   1200,n,8,1   \u00b7   Open"));
+}
+
+// A line wider than the window ends in "..." where it is cut; the tooltip and the screen reader
+// still have all of it, and a wider strip shows it whole again.
+void StatusStripTest::aLineTooLongEndsInAnEllipsis() {
+  QtProgram p;
+  p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  auto* strip = stripOf(form1);
+  action(form1, "MOpen")->trigger();
+  const QString whole = strip->toolTip();
+  QVERIFY(whole.endsWith("Open"));
+  QCOMPARE(strip->text(), whole);
+  const int wide = strip->width();
+  strip->resize(wide / 4, strip->height());
+  QVERIFY(strip->text().endsWith(QChar(0x2026)));
+  QVERIFY(whole.startsWith(strip->text().chopped(1)));
+  QVERIFY(strip->fontMetrics().horizontalAdvance(strip->text()) <= strip->contentsRect().width());
+  QCOMPARE(strip->toolTip(), whole);
+  QVERIFY(spoken(strip).endsWith("Open"));
+  strip->resize(wide, strip->height());
+  QCOMPARE(strip->text(), whole);
 }
 
 QTEST_MAIN(StatusStripTest)
