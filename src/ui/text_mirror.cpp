@@ -43,15 +43,18 @@ void TextMirror::flush(form::TextBox& box) {
 }
 
 void TextMirror::flushVisible() {
-  std::set<form::TextBox*> hidden;
+  std::set<form::TextBox*> unseen;
   for (form::TextBox* box : std::exchange(behind_, {})) {
-    if (box->visible()) {
+    // A box that cannot be seen (hidden, or covered whole by a panel in front of it, as the
+    // terminal is in poll mode) is not laid out for nobody: it catches up when it is shown or
+    // uncovered, or before the user acts on it.
+    if (box->visible() && !widgets_.at(box)->visibleRegion().isEmpty()) {
       sync(*box);
     } else {
-      hidden.insert(box);  // caught up when it is shown
+      unseen.insert(box);
     }
   }
-  behind_.merge(hidden);
+  behind_.merge(unseen);
 }
 
 // Brings the widget's text to the box's: a head the core dropped goes first, then one

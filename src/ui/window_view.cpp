@@ -24,13 +24,14 @@
 namespace kestrava::ui {
 
 WindowView::WindowView(form::Application& app, form::Window& window)
-    : QWidget(nullptr), link_(app, window), text_(link_, [this] { startFrame(); }) {
+    : QWidget(nullptr), link_(app, window), text_(link_, [this] { requestFrame(); }) {
   setObjectName(QString::fromStdString(window.name()));
   frameTimer_.setSingleShot(true);
-  frameTimer_.setInterval(kFrameMs);
+  frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
-    if (!link_.detached()) nextFrame();
+    if (!link_.detached()) showFrame();
   });
+  lastFrameMs_ = nowMs() - kFrameMs;
   build();
 }
 
@@ -156,6 +157,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
         text_.flush(static_cast<form::TextBox&>(control));
       }
       w->setVisible(control.visible());
+      // A box this one covered (the terminal under the poll panel) catches up at once.
+      if (!control.visible()) text_.flushVisible();
       break;
     case form::Prop::Enabled:
       w->setEnabled(control.enabled());
@@ -170,8 +173,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
       break;
     case form::Prop::BackColor:
       if (control.kind() == form::Kind::Label) {
-        lamps_.mark(static_cast<form::Label&>(control));
-        startFrame();
+        lamps_.mark(static_cast<form::Label&>(control), nowMs());
+        requestFrame();
       }
       break;
     case form::Prop::Value:
@@ -199,15 +202,36 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
   }
 }
 
-void WindowView::startFrame() {
-  // A hidden window catches up when it is shown.
-  if (isVisible() && !frameTimer_.isActive()) frameTimer_.start();
+std::int64_t WindowView::nowMs() const {
+  return link_.app().platform().nowMs();
+}
+
+void WindowView::requestFrame() {
+  frameAt(lastFrameMs_ + kFrameMs);
+}
+
+// The frame timer runs to the earliest frame asked for; a hidden window catches up when it is
+// shown.
+void WindowView::frameAt(std::int64_t atMs) {
+  if (!isVisible() || link_.detached()) return;
+  if (frameTimer_.isActive() && frameDueMs_ <= atMs) return;
+  frameDueMs_ = atMs;
+  frameTimer_.start(static_cast<int>(std::max<std::int64_t>(0, atMs - nowMs())));
+}
+
+void WindowView::showFrame() {
+  const std::int64_t now = nowMs();
+  lastFrameMs_ = now;
+  const std::optional<std::int64_t> lampsDue = lamps_.nextFrame(now);
+  text_.flushVisible();
+  if (lampsDue) frameAt(std::max(*lampsDue, now + kFrameMs));
 }
 
 void WindowView::nextFrame() {
-  const bool lampsBehind = lamps_.nextFrame();
+  lastFrameMs_ = nowMs();
+  const std::optional<std::int64_t> lampsDue = lamps_.nextFrame();
   text_.flushVisible();
-  if (lampsBehind) startFrame();
+  if (lampsDue) requestFrame();
 }
 
 void WindowView::flushAll() {
@@ -301,9 +325,14 @@ void WindowView::closeEvent(QCloseEvent* event) {
       Qt::QueuedConnection);
 }
 
+void WindowView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown again (or for the first time): what changed while it could not be seen.
+  if (!link_.detached()) flushAll();
+}
+
 void WindowView::setShown(bool shown) {
   if (shown) {
-    flushAll();
     show();
     raise();
     activateWindow();
