@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -133,6 +134,7 @@ struct Result {
   long rssKb, peakKb, rssAfterFirstMinuteKb;
   long wakeUps;                   // times the process's threads slept and woke again
   std::vector<double> latencyMs;  // from each paced write to the terminal's showing its bytes
+  std::map<std::string, long> wakeUpsByThread;
 };
 
 // Notes when the terminal widget takes text and when it paints: everything received before
@@ -200,7 +202,7 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
       }
     }
     QCoreApplication::processEvents();
-    const long switches0 = bench::totalWakeUps();
+    const auto threads0 = bench::wakeUpsByThread();
     const double cpu0 = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -217,8 +219,10 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
                statusKb("VmRSS:"),
                statusKb("VmHWM:"),
                port->firstMinuteKb,
-               bench::totalWakeUps() - switches0,
-               {}};
+               0,
+               {},
+               bench::wakeUpsSince(threads0)};
+    for (const auto& [thread, n] : r.wakeUpsByThread) r.wakeUps += n;
     waitpid(child, nullptr, 0);
     if (watch) {
       // The last chunk's frame.
@@ -261,6 +265,9 @@ int main(int argc, char** argv) {
         "resident %ld KB",
         shown ? "window shown," : "no window,", paced.seconds, 100.0 * paced.cpu / paced.seconds,
         paced.wakeUps / paced.seconds, paced.rssKb);
+    for (const auto& [thread, n] : paced.wakeUpsByThread) {
+      if (n > 0) std::printf(" (%s %.0f)", thread.c_str(), n / paced.seconds);
+    }
     if (!paced.latencyMs.empty()) {
       std::printf("; arrival to showing: median %.1f ms, 95th percentile %.1f ms (%zu chunks)",
                   bench::percentile(paced.latencyMs, 0.5), bench::percentile(paced.latencyMs, 0.95),

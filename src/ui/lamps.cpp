@@ -11,13 +11,18 @@ void LampPainter::add(form::Label& label, QWidget* widget) {
   lamps_[&label] = {widget, label.backColor(), label.backColor(), std::nullopt, 0};
 }
 
-void LampPainter::mark(form::Label& label, std::int64_t nowMs) {
+std::int64_t LampPainter::mark(form::Label& label, std::int64_t nowMs) {
   Lamp& lamp = lamps_.at(&label);
-  if (label.backColor() != lamp.rest) {
-    lamp.lit = label.backColor();
-    lamp.litAtMs = nowMs;
-  }
   behind_.insert(&label);
+  const form::Color colour = label.backColor();
+  if (colour != lamp.rest) {
+    lamp.lit = colour;
+    lamp.litAtMs = nowMs;
+    // Lit again while it shows lit: only its hold grows.
+    return lamp.shown == colour ? nowMs + kHoldMs : nowMs;
+  }
+  const bool showsLit = lamp.shown != lamp.rest && (!lamp.lit || *lamp.lit == lamp.shown);
+  return showsLit ? std::max(nowMs, lamp.litAtMs + kHoldMs) : nowMs;
 }
 
 std::optional<std::int64_t> LampPainter::nextFrame(std::optional<std::int64_t> nowMs) {

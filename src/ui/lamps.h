@@ -22,8 +22,10 @@ class LampPainter {
   static constexpr int kHoldMs = 100;
 
   void add(form::Label& label, QWidget* widget);
-  // The core changed the label's colour at `nowMs`: it is shown with the next frame.
-  void mark(form::Label& label, std::int64_t nowMs);
+  // The core changed the label's colour at `nowMs`: it is shown with the next frame. Returns
+  // when that frame is needed: at once for a lamp lit, and for one lit again or put out while
+  // it shows lit once its hold is over.
+  std::int64_t mark(form::Label& label, std::int64_t nowMs);
   // Shows the next frame: a lamp lit meanwhile in its lit colour. With `nowMs`, a lamp lit
   // less than kHoldMs before stays lit. Returns when a lamp next has to change on screen
   // (`nowMs`, or 0 without it, when that is the next frame); nothing when all are shown.

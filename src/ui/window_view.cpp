@@ -173,8 +173,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
       break;
     case form::Prop::BackColor:
       if (control.kind() == form::Kind::Label) {
-        lamps_.mark(static_cast<form::Label&>(control), nowMs());
-        requestFrame();
+        const std::int64_t due = lamps_.mark(static_cast<form::Label&>(control), nowMs());
+        frameAt(std::max(due, lastFrameMs_ + kFrameMs));
       }
       break;
     case form::Prop::Value:

@@ -33,11 +33,11 @@ namespace kestrava::link {
 // until it runs. The first bytes after a quiet spell raise their event at once. Bytes that
 // follow within kReadHoldMs of an event in small pieces (up to kReadHoldBelow bytes a read)
 // start a held stream: the line is read again kReadHoldMs after each event, so a controller
-// talking in pieces of a few bytes raises at most about thirty events a second, each shown
-// with its own frame, instead of one per piece: every wake-up of the program costs more than
-// the bytes it brings. A hold that ends with nothing waiting ends the stream, so a quiet line
-// costs no wake-up, and a line whose pieces come further apart than the hold raises each at
-// once. Faster data is read as fast as it comes.
+// talking in pieces of a few bytes raises twenty events a second, each shown with its own
+// frame, instead of one per piece: every wake-up of the program costs more than the bytes it
+// brings. A hold that ends with nothing waiting ends the stream, so a quiet line costs no
+// wake-up, and a line whose pieces come further apart than the hold raises each at once. Faster
+// data is read as fast as it comes.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -67,8 +67,9 @@ class QtCommControl : public QObject, public CommControl {
 
   static constexpr int kMaxPendingOutput = 64 * 1024;
   static constexpr int kLineWatchMs = 50;
-  // A little over a frame (WindowView::kFrameMs): each held event's text is shown at its end.
-  static constexpr int kReadHoldMs = 36;
+  // Longer than a frame (WindowView::kFrameMs), so each held event's text is shown at its end,
+  // and short enough to have received text on screen within 60 ms.
+  static constexpr int kReadHoldMs = 50;
   static constexpr qint64 kReadHoldBelow = 2048;
 
  private:
