@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "bench_program.h"
 #include "bench_support.h"
@@ -24,6 +26,23 @@
 using namespace kestrava;
 
 namespace {
+
+// Counts the paints of each widget by its name (its control's, or its class's).
+class PaintCount : public QObject {
+ public:
+  std::map<std::string, long> byWidget;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType()) {
+      QObject* named = o->objectName().isEmpty() && o->parent() ? o->parent() : o;
+      const QString name =
+          named->objectName().isEmpty() ? named->metaObject()->className() : named->objectName();
+      ++byWidget[name.toStdString()];
+    }
+    return false;
+  }
+};
 
 // Waits in the event loop (the program runs meanwhile).
 void runFor(int ms) {
@@ -52,6 +71,8 @@ int main(int argc, char** argv) {
     Form1& f = *program.form1;
     program.app.dispatch([&] { f.Command1.click(); });  // "pmi 1"
     runFor(3000);  // the first answers arrive, the cycle settles
+    PaintCount paints;
+    qt.installEventFilter(&paints);
     const auto threads0 = bench::wakeUpsByThread();
     const double cpu0 = bench::cpuSeconds();
     QElapsedTimer clock;
@@ -67,6 +88,10 @@ int main(int argc, char** argv) {
         qPrintable(QApplication::platformName()), elapsed, 100.0 * cpu / elapsed, total / elapsed);
     for (const auto& [name, n] : woken) {
       if (n > 0) std::printf("; %s %.1f", name.c_str(), n / elapsed);
+    }
+    std::printf("; paints/s:");
+    for (const auto& [name, n] : paints.byWidget) {
+      if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
     }
     // That the session ran: the grid's last frame came through the terminal.
     std::printf("; the terminal holds %d characters\n", f.Term.length());
