@@ -11,23 +11,33 @@ void LampPainter::add(form::Label& label, QWidget* widget) {
   lamps_[&label] = {widget, label.backColor(), label.backColor(), std::nullopt, 0};
 }
 
-std::int64_t LampPainter::mark(form::Label& label, std::int64_t nowMs) {
+void LampPainter::mark(form::Label& label, std::int64_t nowMs) {
   Lamp& lamp = lamps_.at(&label);
-  behind_.insert(&label);
-  const form::Color colour = label.backColor();
-  if (colour != lamp.rest) {
-    lamp.lit = colour;
+  if (label.backColor() != lamp.rest) {
+    lamp.lit = label.backColor();
     lamp.litAtMs = nowMs;
-    // Lit again while it shows lit: only its hold grows.
-    return lamp.shown == colour ? nowMs + kHoldMs : nowMs;
   }
-  const bool showsLit = lamp.shown != lamp.rest && (!lamp.lit || *lamp.lit == lamp.shown);
-  return showsLit ? std::max(nowMs, lamp.litAtMs + kHoldMs) : nowMs;
+  behind_.insert(&label);
+}
+
+std::optional<std::int64_t> LampPainter::due() const {
+  std::optional<std::int64_t> due;
+  for (form::Label* label : behind_) {
+    const Lamp& lamp = lamps_.at(label);
+    const form::Color now = label->backColor();
+    const form::Color next = lamp.lit.value_or(now);
+    std::int64_t at = kAsSoonAsMay;
+    if (next == lamp.shown && now == lamp.shown) continue;  // nothing to show
+    // Lit again in the colour it shows, or put out while it shows lit: after the hold.
+    if ((next == lamp.shown || next == lamp.rest) && lamp.shown != lamp.rest) {
+      at = lamp.litAtMs + kHoldMs;
+    }
+    due = due ? std::min(*due, at) : at;
+  }
+  return due;
 }
 
 std::optional<std::int64_t> LampPainter::nextFrame(std::optional<std::int64_t> nowMs) {
-  std::optional<std::int64_t> due;
-  const auto dueAt = [&due](std::int64_t at) { due = due ? std::min(*due, at) : at; };
   std::set<form::Label*> behind;
   for (form::Label* label : std::exchange(behind_, {})) {
     Lamp& lamp = lamps_.at(label);
@@ -35,19 +45,11 @@ std::optional<std::int64_t> LampPainter::nextFrame(std::optional<std::int64_t> n
     const form::Color colour = std::exchange(lamp.lit, std::nullopt).value_or(now);
     const bool held =
         nowMs && colour == lamp.rest && lamp.shown != lamp.rest && *nowMs < lamp.litAtMs + kHoldMs;
-    if (held) {
-      behind.insert(label);  // out once its time on screen is over
-      dueAt(lamp.litAtMs + kHoldMs);
-      continue;
-    }
-    show(lamp, colour);
-    if (lamp.shown != now) {  // its own colour: after its hold, or with the next frame
-      behind.insert(label);
-      dueAt(nowMs && now == lamp.rest ? lamp.litAtMs + kHoldMs : nowMs.value_or(0));
-    }
+    if (!held) show(lamp, colour);
+    if (lamp.shown != now) behind.insert(label);  // its own colour with a frame to come
   }
   behind_ = std::move(behind);
-  return due;
+  return due();
 }
 
 void LampPainter::flushAll() {

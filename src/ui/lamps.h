@@ -16,19 +16,21 @@ namespace kestrava::ui {
 // the rest of the receive path and show nothing a screen can display. A lamp lit and put out
 // again within one frame still shows lit for that frame, and one lit again and again stays
 // lit. The frames the view schedules also hold a lamp lit for kHoldMs after the core last lit
-// it, so that a lamp lit by every reply of a conversation stays lit instead of flickering.
+// it, so that a lamp lit by every reply of a conversation stays lit instead of flickering, and
+// a lamp lit again while it shows lit needs no frame at all.
 class LampPainter {
  public:
   static constexpr int kHoldMs = 100;
 
   void add(form::Label& label, QWidget* widget);
-  // The core changed the label's colour at `nowMs`: it is shown with the next frame. Returns
-  // when that frame is needed: at once for a lamp lit, and for one lit again or put out while
-  // it shows lit once its hold is over.
-  std::int64_t mark(form::Label& label, std::int64_t nowMs);
+  // The core changed the label's colour at `nowMs`: it is shown with a frame to come.
+  void mark(form::Label& label, std::int64_t nowMs);
+  // When the lamps next need a frame: kAsSoonAsMay for a change to show with the next frame,
+  // the end of a hold for a lamp to put out; nothing when every lamp shows what it should.
+  std::optional<std::int64_t> due() const;
+  static constexpr std::int64_t kAsSoonAsMay = INT64_MIN;
   // Shows the next frame: a lamp lit meanwhile in its lit colour. With `nowMs`, a lamp lit
-  // less than kHoldMs before stays lit. Returns when a lamp next has to change on screen
-  // (`nowMs`, or 0 without it, when that is the next frame); nothing when all are shown.
+  // less than kHoldMs before stays lit. Returns due() after it.
   std::optional<std::int64_t> nextFrame(std::optional<std::int64_t> nowMs = std::nullopt);
   // Shows every label's present colour now.
   void flushAll();

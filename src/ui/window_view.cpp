@@ -173,8 +173,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
       break;
     case form::Prop::BackColor:
       if (control.kind() == form::Kind::Label) {
-        const std::int64_t due = lamps_.mark(static_cast<form::Label&>(control), nowMs());
-        frameAt(std::max(due, lastFrameMs_ + kFrameMs));
+        lamps_.mark(static_cast<form::Label&>(control), nowMs());
+        scheduleFrame();
       }
       break;
     case form::Prop::Value:
@@ -207,31 +207,44 @@ std::int64_t WindowView::nowMs() const {
 }
 
 void WindowView::requestFrame() {
-  frameAt(lastFrameMs_ + kFrameMs);
+  const std::int64_t at = lastFrameMs_ + kFrameMs;
+  changedDueMs_ = changedDueMs_ ? std::min(*changedDueMs_, at) : at;
+  scheduleFrame();
 }
 
-// The frame timer runs to the earliest frame asked for; a hidden window catches up when it is
-// shown.
-void WindowView::frameAt(std::int64_t atMs) {
+// The frame timer runs to the earliest frame that something asks for: a change to show, or a
+// lamp's hold that ends. A hidden window catches up when it is shown.
+void WindowView::scheduleFrame() {
   if (!isVisible() || link_.detached()) return;
-  if (frameTimer_.isActive() && frameDueMs_ <= atMs) return;
-  frameDueMs_ = atMs;
-  frameTimer_.start(static_cast<int>(std::max<std::int64_t>(0, atMs - nowMs())));
+  std::optional<std::int64_t> at = changedDueMs_;
+  if (const std::optional<std::int64_t> lamps = lamps_.due()) {
+    const std::int64_t lampsAt = std::max(*lamps, lastFrameMs_ + kFrameMs);
+    at = at ? std::min(*at, lampsAt) : lampsAt;
+  }
+  if (!at) {
+    frameTimer_.stop();
+    return;
+  }
+  if (frameTimer_.isActive() && frameDueMs_ == *at) return;
+  frameDueMs_ = *at;
+  frameTimer_.start(static_cast<int>(std::max<std::int64_t>(0, *at - nowMs())));
 }
 
 void WindowView::showFrame() {
   const std::int64_t now = nowMs();
   lastFrameMs_ = now;
-  const std::optional<std::int64_t> lampsDue = lamps_.nextFrame(now);
+  changedDueMs_.reset();
+  lamps_.nextFrame(now);
   text_.flushVisible();
-  if (lampsDue) frameAt(std::max(*lampsDue, now + kFrameMs));
+  scheduleFrame();
 }
 
 void WindowView::nextFrame() {
   lastFrameMs_ = nowMs();
-  const std::optional<std::int64_t> lampsDue = lamps_.nextFrame();
+  changedDueMs_.reset();
+  lamps_.nextFrame();
   text_.flushVisible();
-  if (lampsDue) requestFrame();
+  scheduleFrame();
 }
 
 void WindowView::flushAll() {

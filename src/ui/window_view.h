@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 #include "runtime/application.h"
 #include "runtime/window.h"
@@ -65,7 +66,7 @@ class WindowView : public QWidget {
   void orderTabs();
   void mirror(form::Control& control, form::Prop prop);
   void showFrame();
-  void frameAt(std::int64_t atMs);
+  void scheduleFrame();
   std::int64_t nowMs() const;
   void setShown(bool shown);
 
@@ -78,7 +79,8 @@ class WindowView : public QWidget {
   std::map<QObject*, form::Control*> controls_;
   QTimer frameTimer_;
   std::int64_t lastFrameMs_ = 0;
-  std::int64_t frameDueMs_ = 0;  // while the frame timer runs
+  std::optional<std::int64_t> changedDueMs_;  // a change waits for the frame then
+  std::int64_t frameDueMs_ = 0;               // while the frame timer runs
 };
 
 }  // namespace kestrava::ui

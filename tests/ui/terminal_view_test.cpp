@@ -183,21 +183,24 @@ void TerminalViewTest::lampHeldLitWhileRepliesArrive() {
   const QColor grey(0xC0, 0xC0, 0xC0);
   const QColor darkRed(0xC0, 0, 0);
   const int hold = ui::LampPainter::kHoldMs;
-  std::int64_t litDue = 0, outDue = 0;  // when a frame is needed for the lamp lit, put out
+  std::optional<std::int64_t> litDue, outDue;  // when the lamp needs a frame, lit and put out
   auto receiptAt = [&](std::int64_t ms) {
     p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
-    litDue = lamps.mark(f->Label4, ms);
+    lamps.mark(f->Label4, ms);
+    litDue = lamps.due();
     p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
-    outDue = lamps.mark(f->Label4, ms);
+    lamps.mark(f->Label4, ms);
+    outDue = lamps.due();
   };
+  QVERIFY(!lamps.due().has_value());
   receiptAt(1000);
-  QCOMPARE(litDue, std::int64_t{1000});  // with the next frame
+  QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);  // with the next frame
   QCOMPARE(lamps.nextFrame(1000).value(), std::int64_t{1000 + hold});
   QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
   // Lit and put out again while it shows lit: no frame is needed before the hold is over.
   receiptAt(1010);
-  QCOMPARE(litDue, std::int64_t{1010 + hold});
-  QCOMPARE(outDue, std::int64_t{1010 + hold});
+  QVERIFY(!litDue.has_value());
+  QCOMPARE(outDue.value(), std::int64_t{1010 + hold});
   QCOMPARE(lamps.nextFrame(1050).value(), std::int64_t{1010 + hold});
   QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
   receiptAt(1080);  // the next reply within the hold
@@ -207,7 +210,7 @@ void TerminalViewTest::lampHeldLitWhileRepliesArrive() {
   QCOMPARE(lamp.palette().color(QPalette::Window), grey);
   // Quiet for longer than the hold: the next receipt lights it with the next frame again.
   receiptAt(2000);
-  QCOMPARE(litDue, std::int64_t{2000});
+  QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);
 }
 
 // Nothing changed, nothing pending: the window wakes up for no frame of its own. A change is
