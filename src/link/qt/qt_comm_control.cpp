@@ -254,7 +254,7 @@ void QtCommControl::receiveLater() {
   // A small piece soon after the last event: the line is streaming, and this piece waits with
   // those that follow until the hold is over.
   if (!streaming_ && sinceRaised_.isValid() && serial_.isOpen() &&
-      serial_.bytesAvailable() < kReadHoldBelow) {
+      serial_.bytesAvailable() < kReadHoldBelow && !lineIsFast()) {
     const qint64 since = sinceRaised_.elapsed();
     if (since < kReadHoldMs) {
       streaming_ = true;
@@ -274,12 +274,31 @@ void QtCommControl::raiseReceived() {
   if (waiting == 0) return;
   raiseEvent(comm::kEvReceive);
   sinceRaised_.start();
+  countRaised(waiting);
   // Held after the handler: reading the port (Input) lets QSerialPort listen again.
-  if (waiting >= kReadHoldBelow) {
+  if (waiting >= kReadHoldBelow || lineIsFast()) {
     streaming_ = false;
   } else if (streaming_) {
     holdReads(kReadHoldMs);
   }
+}
+
+void QtCommControl::countRaised(qint64 bytes) {
+  if (!rateWindow_.isValid() || rateWindow_.elapsed() >= kRateWindowMs) {
+    const bool adjacent = rateWindow_.isValid() && rateWindow_.elapsed() < 2 * kRateWindowMs;
+    lastWindowBytes_ = adjacent ? windowBytes_ : 0;
+    windowBytes_ = 0;
+    rateWindow_.start();
+  }
+  windowBytes_ += bytes;
+}
+
+bool QtCommControl::lineIsFast() const {
+  if (!rateWindow_.isValid()) return false;
+  const qint64 age = rateWindow_.elapsed();
+  if (age >= 2 * kRateWindowMs) return false;
+  if (age >= kRateWindowMs) return windowBytes_ >= kReadHoldBelow;  // now the last window
+  return windowBytes_ >= kReadHoldBelow || lastWindowBytes_ >= kReadHoldBelow;
 }
 
 QSocketNotifier* QtCommControl::readNotifier() {

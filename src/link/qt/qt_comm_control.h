@@ -36,8 +36,8 @@ namespace kestrava::link {
 // talking in pieces of a few bytes raises twenty events a second, each shown with its own
 // frame, instead of one per piece: every wake-up of the program costs more than the bytes it
 // brings. A hold that ends with nothing waiting ends the stream, so a quiet line costs no
-// wake-up, and a line whose pieces come further apart than the hold raises each at once. Faster
-// data is read as fast as it comes.
+// wake-up, and a line whose pieces come further apart than the hold raises each at once. A
+// fast line (kReadHoldBelow bytes or more within kRateWindowMs) is read as fast as it comes.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -71,6 +71,7 @@ class QtCommControl : public QObject, public CommControl {
   // and short enough to have received text on screen within 60 ms.
   static constexpr int kReadHoldMs = 50;
   static constexpr qint64 kReadHoldBelow = 2048;
+  static constexpr int kRateWindowMs = 100;
 
  private:
   void receiveLater();
@@ -86,6 +87,10 @@ class QtCommControl : public QObject, public CommControl {
   // QSerialPort's notifier for incoming data: paused while reads are held back.
   QSocketNotifier* readNotifier();
   void holdReads(int ms);
+  // Counts the bytes of a receive event towards the line's rate.
+  void countRaised(qint64 bytes);
+  // Whether kReadHoldBelow bytes or more came within the present or the last rate window.
+  bool lineIsFast() const;
   void resumeReads();
   // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).
   qint64 waitingInDevice() const;
@@ -112,6 +117,9 @@ class QtCommControl : public QObject, public CommControl {
   bool receivePending_ = false;
   bool streaming_ = false;  // reads are held after each event
   QElapsedTimer sinceRaised_;
+  QElapsedTimer rateWindow_;
+  qint64 windowBytes_ = 0;
+  qint64 lastWindowBytes_ = 0;
   std::string leftover_;  // read before the device went away, not yet taken by Input()
 };
 
