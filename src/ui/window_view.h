@@ -36,7 +36,7 @@ class WindowView : public QWidget {
   // otherwise).
   void flushAll();
   // Something shown changed: it appears with the next frame, which comes when the event loop
-  // is next free, or kFrameMs after the last frame if that was sooner. Nothing changed, no
+  // is next free, but not sooner than kFrameMs after the last frame. Nothing changed, no
   // frame: the window costs no wake-up while nothing happens. The window's own parts call it;
   // so may anything else that wants its change shown with the window's frames.
   void requestFrame();
