@@ -3,7 +3,9 @@
 // another pseudo-terminal that this program drains; and cutecom 0.51 (the Qt one), in a window
 // on the X display, its port opened and its log switched on by clicks from xdotool. Flood and
 // paced figures, the peer's CPU and peak memory from /proc. Needs picocom, and cutecom with
-// xdotool under an X server for the second. Prints figures; asserts nothing.
+// xdotool under an X server for the second. Kestrava runs last on the same set-up
+// (bench/kestrava_serve: its window shown, the log opened from its menu), and its figures are
+// printed beside the peers' as ratios. Prints figures; asserts nothing.
 //
 //   peers [flood-MB [paced-seconds]]
 
@@ -113,7 +115,24 @@ pid_t startCutecom(const std::string& serial, const std::string& log, int term) 
   return pid;
 }
 
-void run(const char* name, const Start& launch, std::size_t bytes, double paced) {
+// Kestrava with its window on the X display, reading the port that KESTRAVA_COM1 names.
+pid_t startKestrava(const std::string& serial, const std::string& log, int term) {
+  const pid_t pid = forkOnTerminal(term);
+  if (pid == 0) {
+    setenv("KESTRAVA_COM1", serial.c_str(), 1);
+    execl(KESTRAVA_SERVE_PATH, "kestrava_serve", log.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window and the port open
+  return pid;
+}
+
+// What one run measured: MB/s (flood) or % of a core (paced); 0 when the log came up short.
+struct Figure {
+  double speed = 0, cpuPerMb = 0, share = 0;
+};
+
+Figure run(const char* name, const Start& launch, std::size_t bytes, double paced) {
   int serialMaster, serialSlave, termMaster, termSlave;
   char serialName[256], termName[256];
   termios raw{};
@@ -169,17 +188,22 @@ void run(const char* name, const Start& launch, std::size_t bytes, double paced)
   waitpid(pid, nullptr, 0);
   done = true;
   drain.join();
+  Figure figure;
   if (logged < static_cast<long>(bytes)) {
     std::printf("%s logged %ld of %zu bytes\n", name, logged, bytes);
   } else if (paced > 0) {
+    figure.share = 100 * cpu / seconds;
     std::printf("%s paced 11,520 B/s, logging, %.0f s: %.2f%% of one core, peak %ld KB\n", name,
                 seconds, 100 * cpu / seconds, peak);
   } else {
+    figure.speed = bytes / 1e6 / seconds;
+    figure.cpuPerMb = cpu / (bytes / 1e6);
     std::printf("%s flood, logging, %.1f MB in %.2f s: %.2f MB/s, %.4f CPU s/MB, peak %ld KB\n",
                 name, bytes / 1e6, seconds, bytes / 1e6 / seconds, cpu / (bytes / 1e6), peak);
   }
   std::filesystem::remove_all(dir);
   for (int fd : {serialMaster, serialSlave, termMaster, termSlave}) close(fd);
+  return figure;
 }
 
 bool has(const char* program) {
@@ -201,14 +225,32 @@ int main(int argc, char** argv) {
       {"picocom", startPicocom, has("picocom"), "picocom"},
       {"cutecom", startCutecom, has("cutecom") && has("xdotool") && std::getenv("DISPLAY"),
        "cutecom, xdotool and an X display"},
+      {"kestrava", startKestrava, std::getenv("DISPLAY") != nullptr, "an X display"},
   };
+  Figure flood[3], pacedRun[3];
+  int i = 0;
   for (const Peer& peer : peers) {
+    const int at = i++;
     if (!peer.usable) {
       std::printf("%s: not run (needs %s)\n", peer.name, peer.needs);
       continue;
     }
-    if (floodMb > 0) run(peer.name, peer.launch, static_cast<std::size_t>(floodMb * 1e6), 0);
-    run(peer.name, peer.launch, 11520 * pacedSeconds, 11520);
+    if (floodMb > 0) {
+      flood[at] = run(peer.name, peer.launch, static_cast<std::size_t>(floodMb * 1e6), 0);
+    }
+    pacedRun[at] = run(peer.name, peer.launch, 11520 * pacedSeconds, 11520);
+  }
+  // Kestrava beside each peer of this run.
+  for (int p = 0; p < 2; ++p) {
+    const char* name = peers[p].name;
+    if (flood[p].speed > 0 && flood[2].speed > 0) {
+      std::printf("kestrava / %s, flood: %.2fx as fast, %.2fx the CPU per MB\n", name,
+                  flood[2].speed / flood[p].speed, flood[2].cpuPerMb / flood[p].cpuPerMb);
+    }
+    if (pacedRun[p].share > 0 && pacedRun[2].share > 0) {
+      std::printf("kestrava / %s, paced: %.2fx the CPU\n", name,
+                  pacedRun[2].share / pacedRun[p].share);
+    }
   }
   return 0;
 }

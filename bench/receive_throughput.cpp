@@ -1,8 +1,10 @@
 // Receive-path throughput: bytes per second the whole receive path absorbs, from a real
 // pseudo-terminal through the QSerialPort component, the comm event, AppendToTerm, the frame
-// detection and the Qt window shown, with and without a log open; CPU seconds per MB; the CPU
-// share at a paced 115,200 baud; resident memory. A child process plays the far end, so the
-// figures are Kestrava's alone. Prints figures; asserts nothing.
+// detection and the Qt window shown, with and without a log open (opened from the File menu, its
+// times file beside it); CPU seconds per MB; the CPU share and the wake-ups of all the
+// process's threads at a paced 115,200 baud; how long a chunk takes from its arrival to the
+// terminal's showing it; resident memory. A child process plays the far end, so the figures
+// are Kestrava's alone. Prints figures; asserts nothing.
 //
 //   receive_throughput [flood-MB [paced-seconds [shown|hidden]]]
 //
@@ -12,6 +14,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,20 +22,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "bench_program.h"
 #include "bench_support.h"
-#include "link/form1.h"
-#include "link/qt/qt_comm_control.h"
-#include "shell/app.h"
-#include "ui/qt_platform.h"
-#include "ui/views.h"
 
 using namespace kestrava;
 using bench::cpuSeconds;
@@ -75,9 +78,25 @@ std::string lineText(std::size_t n) {
   return line + "\r\n";
 }
 
+// When each write of the far end was done and how many bytes had been sent by then, in memory
+// that the far end's process shares with this one (paced runs only).
+struct Sent {
+  std::int64_t ns;
+  std::size_t total;
+};
+struct SentLog {
+  std::atomic<std::size_t> count{0};
+  Sent writes[1];  // as many as were mapped
+};
+std::int64_t monotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // The far end, in a process of its own: `bytes` flat out, or paced at `bytesPerSecond` in
-// chunks of 1 to 64 bytes.
-pid_t farEnd(int master, std::size_t bytes, double bytesPerSecond) {
+// chunks of 1 to 64 bytes, each write noted in `sentLog`.
+pid_t farEnd(int master, std::size_t bytes, double bytesPerSecond, SentLog* sentLog) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   std::mt19937 rng(1);
@@ -97,6 +116,11 @@ pid_t farEnd(int master, std::size_t bytes, double bytesPerSecond) {
     if (n <= 0) continue;
     pending.erase(0, static_cast<std::size_t>(n));
     sent += static_cast<std::size_t>(n);
+    if (sentLog) {
+      const std::size_t i = sentLog->count.load();
+      sentLog->writes[i] = {monotonicNs(), sent};
+      sentLog->count.store(i + 1);
+    }
     if (bytesPerSecond <= 0 && pending.size() < 4096) {
       while (pending.size() < 8192) pending += lineText(lines++);
     }
@@ -108,8 +132,47 @@ struct Result {
   double seconds, cpu;
   std::size_t bytes;
   long rssKb, peakKb, rssAfterFirstMinuteKb;
-  long wakeUps;  // times the process slept and woke again
+  long wakeUps;                   // times the process's threads slept and woke again
+  std::vector<double> latencyMs;  // from each paced write to the terminal's showing its bytes
+  std::map<std::string, long> wakeUpsByThread;
 };
+
+// Notes when the terminal widget takes text and when it paints: everything received before
+// the widget last took the core's text is on screen after the next paint.
+class ShowingWatch : public QObject {
+ public:
+  ShowingWatch(QPlainTextEdit* term, const CountingComm& port) : port_(port) {
+    QObject::connect(term->document(), &QTextDocument::contentsChange, this,
+                     [this] { taken_ = port_.received; });
+    term->viewport()->installEventFilter(this);
+  }
+  // (time, bytes shown by then) at each paint.
+  std::vector<std::pair<std::int64_t, std::size_t>> paints;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && (paints.empty() || paints.back().second < taken_)) {
+      paints.emplace_back(monotonicNs(), taken_);
+    }
+    return false;
+  }
+
+ private:
+  const CountingComm& port_;
+  std::size_t taken_ = 0;
+};
+
+std::vector<double> latencies(const SentLog& sent, const ShowingWatch& watch) {
+  std::vector<double> out;
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < sent.count; ++i) {
+    const Sent& w = sent.writes[i];
+    while (p < watch.paints.size() && watch.paints[p].second < w.total) ++p;
+    if (p == watch.paints.size()) break;
+    out.push_back((watch.paints[p].first - w.ns) / 1e6);
+  }
+  return out;
+}
 
 // `shown`: the terminal window on screen; without it, the receive path alone (the core's
 // window exists, nothing draws it).
@@ -121,46 +184,55 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
   openpty(&master, &slave, name, &raw, nullptr);
   setenv("KESTRAVA_COM1", name, 1);
   QTemporaryDir dir;
-  ui::QtPlatform platform;
-  CountingComm* port = nullptr;
-  App app(platform, [&] {
-    auto made = std::make_unique<CountingComm>();
-    port = made.get();
-    return made;
-  });
-  ui::Views views(app);
-  if (shown) app.setObserver(&views);
-  Form1* f = nullptr;
-  app.dispatch([&] { f = &app.showWindow(app.form1()); });
-  app.dispatch([&] { f->MOpen.click(); });
-  if (withLog) {
-    f->LogFileNo = app.files().FreeFile();
-    (void)app.files().openAppend(f->LogFileNo, dir.filePath("bench.log").toStdString());
+  SentLog* sentLog = nullptr;
+  const std::size_t mapped = paced > 0 ? sizeof(SentLog) + bytes * sizeof(Sent) : 0;
+  if (mapped) {
+    void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    sentLog = new (at) SentLog;
   }
-  QCoreApplication::processEvents();
-  const long switches0 = statusKb("voluntary_ctxt_switches:");
-  const double cpu0 = cpuSeconds();
-  QElapsedTimer clock;
-  clock.start();
-  QEventLoop done;
-  port->expected = bytes;
-  port->done = &done;
-  QTimer::singleShot(600000, &done, &QEventLoop::quit);  // a stuck run ends all the same
-  const pid_t child = farEnd(master, bytes, paced);
-  done.exec();
-  port->done = nullptr;
-  const long firstMinuteKb = port->firstMinuteKb;
-  const Result r{clock.nsecsElapsed() / 1e9,
-                 cpuSeconds() - cpu0,
-                 port->received,
-                 statusKb("VmRSS:"),
-                 statusKb("VmHWM:"),
-                 firstMinuteKb,
-                 statusKb("voluntary_ctxt_switches:") - switches0};
-  waitpid(child, nullptr, 0);
-  if (withLog) app.dispatch([&] { f->Form1_MCloseLog_Click(); });
-  app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
-  app.setObserver(nullptr);
+  Result r{};
+  {
+    bench::RealLineProgram<CountingComm> program(shown);
+    if (withLog) program.openLog(dir.filePath("bench.log").toStdString());
+    CountingComm* port = program.port;
+    std::unique_ptr<ShowingWatch> watch;
+    if (shown) {
+      if (auto* view = program.views.viewOf(*program.form1)) {
+        watch = std::make_unique<ShowingWatch>(view->findChild<QPlainTextEdit*>("Term"), *port);
+      }
+    }
+    QCoreApplication::processEvents();
+    const auto threads0 = bench::wakeUpsByThread();
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop done;
+    port->expected = bytes;
+    port->done = &done;
+    QTimer::singleShot(600000, &done, &QEventLoop::quit);  // a stuck run ends all the same
+    const pid_t child = farEnd(master, bytes, paced, sentLog);
+    done.exec();
+    port->done = nullptr;
+    r = Result{clock.nsecsElapsed() / 1e9,
+               cpuSeconds() - cpu0,
+               port->received,
+               statusKb("VmRSS:"),
+               statusKb("VmHWM:"),
+               port->firstMinuteKb,
+               0,
+               {},
+               bench::wakeUpsSince(threads0)};
+    for (const auto& [thread, n] : r.wakeUpsByThread) r.wakeUps += n;
+    waitpid(child, nullptr, 0);
+    if (watch) {
+      // The last chunk's frame.
+      QEventLoop settle;
+      QTimer::singleShot(200, &settle, &QEventLoop::quit);
+      settle.exec();
+      r.latencyMs = latencies(*sentLog, *watch);
+    }
+  }
+  if (mapped) munmap(sentLog, mapped);
   close(master);
   close(slave);
   return r;
@@ -190,9 +262,18 @@ int main(int argc, char** argv) {
     const Result paced = run(11520 * pacedSeconds, 11520, true, shown);
     std::printf(
         "paced 11,520 B/s, log open, %-13s %.0f s: %.2f%% of one core, %.0f wake-ups/s, "
-        "resident %ld KB\n",
+        "resident %ld KB",
         shown ? "window shown," : "no window,", paced.seconds, 100.0 * paced.cpu / paced.seconds,
         paced.wakeUps / paced.seconds, paced.rssKb);
+    for (const auto& [thread, n] : paced.wakeUpsByThread) {
+      if (n > 0) std::printf(" (%s %.0f)", thread.c_str(), n / paced.seconds);
+    }
+    if (!paced.latencyMs.empty()) {
+      std::printf("; arrival to showing: median %.1f ms, 95th percentile %.1f ms (%zu chunks)",
+                  bench::percentile(paced.latencyMs, 0.5), bench::percentile(paced.latencyMs, 0.95),
+                  paced.latencyMs.size());
+    }
+    std::printf("\n");
   }
   return 0;
 }

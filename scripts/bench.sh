@@ -14,5 +14,8 @@ QT_QPA_PLATFORM=offscreen "$build/bench/replay_rate"
 "$build/bench/decode_speed"
 for _ in 1 2 3 4 5; do xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/startup"; done
 QT_QPA_PLATFORM=offscreen "$build/bench/timer_fidelity" "${TIMER_TICKS:-40}"
-# The peers on the same pseudo-terminal set-up; cutecom needs a display for its window.
+# A live poll session against the simulator at 1,200 baud, the window on a virtual display.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/live_session" "${LIVE_SECONDS:-60}"
+# The peers on the same pseudo-terminal set-up, Kestrava beside them; cutecom and Kestrava need
+# a display for their windows.
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/peers"

@@ -18,6 +18,8 @@ void Form1::wireLiveDisplay() {
   Timer1.Tick = [this] { Form1_Timer1_Timer(); };
   Timer2.Tick = [this] { Form1_Timer2_Timer(); };
   Timer4.Tick = [this] { Form1_Timer4_Timer(); };
+  // The lamp tick only has to come after the receive event: no wake-up of its own.
+  Timer4.tickWhenFree();
   Timer5.Tick = [this] { Form1_Timer5_Timer(); };
   Text1.Change = [this] { Form1_Text1_Change(); };
   txtvel.Change = [this] { Form1_txtvel_Change(); };

@@ -48,6 +48,10 @@ class TimerBackend {
   virtual ~TimerBackend() = default;
   virtual void start(int intervalMs) = 0;
   virtual void stop() = 0;
+  // The timer's interval is shorter than any desktop's timer resolution and its tick only has
+  // to come after the event that armed it has finished: a platform may tick it as soon as its
+  // event loop is free instead of waking up for it. Takes effect at the next start().
+  virtual void tickWhenFree() {}
 };
 
 // Everything the windows' logic needs from the desktop and the machine, behind one interface:

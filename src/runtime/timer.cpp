@@ -30,6 +30,11 @@ void Timer::setInterval(int intervalMs) {
   rearm();
 }
 
+void Timer::tickWhenFree() {
+  backend_->tickWhenFree();
+  rearm();
+}
+
 void Timer::rearm() {
   if (enabled_ && interval_ > 0) {
     backend_->start(interval_);

@@ -28,6 +28,9 @@ class Timer {
   void setEnabled(bool enabled);
   int interval() const { return interval_; }
   void setInterval(int intervalMs);
+  // For a timer whose tick only has to follow the event that armed it (a lamp put out after a
+  // receipt): the platform may tick it once its event loop is free rather than wake up for it.
+  void tickWhenFree();
 
   std::function<void()> Tick;
 

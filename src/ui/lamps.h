@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,30 +12,39 @@ class QWidget;
 namespace kestrava::ui {
 
 // Label colours, shown once a frame. The receive lamp goes dark red and grey again within a
-// millisecond for every chunk, hundreds of times a second: painting each change would cost more
-// than the rest of the receive path and show nothing a screen can display. A lamp lit and put
-// out again within one frame still shows lit for that frame, and one lit again and again stays
-// lit.
+// millisecond for every chunk, many times a second: painting each change would cost more than
+// the rest of the receive path and show nothing a screen can display. A lamp lit and put out
+// again within one frame still shows lit for that frame, and one lit again and again stays
+// lit. The frames the view schedules also hold a lamp lit for kHoldMs after the core last lit
+// it, so that a lamp lit by every reply of a conversation stays lit instead of flickering, and
+// a lamp lit again while it shows lit needs no frame at all.
 class LampPainter {
  public:
+  static constexpr int kHoldMs = 100;
+
   void add(form::Label& label, QWidget* widget);
-  // The core changed the label's colour: it is shown with the next frame.
-  void mark(form::Label& label);
-  // Shows the next frame: a lamp lit meanwhile in its lit colour. True when a lamp still has
-  // to show its own colour with the frame after.
-  bool nextFrame();
+  // The core changed the label's colour at `nowMs`: it is shown with a frame to come.
+  void mark(form::Label& label, std::int64_t nowMs);
+  // When the lamps next need a frame: kAsSoonAsMay for a change to show with the next frame,
+  // the end of a hold for a lamp to put out; nothing when every lamp shows what it should.
+  std::optional<std::int64_t> due() const;
+  static constexpr std::int64_t kAsSoonAsMay = INT64_MIN;
+  // Shows the next frame: a lamp lit meanwhile in its lit colour. With `nowMs`, a lamp lit
+  // less than kHoldMs before stays lit. Returns due() after it.
+  std::optional<std::int64_t> nextFrame(std::optional<std::int64_t> nowMs = std::nullopt);
   // Shows every label's present colour now.
   void flushAll();
   void clear() { behind_.clear(); }
 
  private:
-  // A label's colour as its widget shows it, its colour at rest (as designed) and the last
-  // other colour it took since the last frame.
+  // A label's colour as its widget shows it, its colour at rest (as designed), the last other
+  // colour it took since the last frame and when the core last gave it a colour not at rest.
   struct Lamp {
     QWidget* widget = nullptr;
     form::Color rest = 0;
     form::Color shown = 0;
     std::optional<form::Color> lit;
+    std::int64_t litAtMs = 0;
   };
   void show(Lamp& lamp, form::Color colour);
 

@@ -35,13 +35,16 @@ class QtTimerBackend : public form::TimerBackend {
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
   }
-  // A QTimer with interval 0 would fire on every pass of the event loop; the runtime never
-  // starts one with 0, it stops it instead.
-  void start(int intervalMs) override { timer_.start(intervalMs); }
+  // A QTimer with interval 0 fires on every pass of the event loop; the runtime never starts
+  // one with 0, it stops it instead. A timer that ticks when the loop is free uses it: its
+  // handler switches it off at its first tick (the lamp timer), so it costs no wake-up.
+  void start(int intervalMs) override { timer_.start(whenFree_ ? 0 : intervalMs); }
   void stop() override { timer_.stop(); }
+  void tickWhenFree() override { whenFree_ = true; }
 
  private:
   QTimer timer_;
+  bool whenFree_ = false;
 };
 
 QMessageBox::StandardButtons standardButtons(form::Buttons buttons) {

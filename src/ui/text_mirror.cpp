@@ -9,6 +9,27 @@
 #include "ui/qt_convert.h"
 
 namespace kestrava::ui {
+namespace {
+
+// Whether any of the widget can be seen: it is shown, and no panel stacked in front of it
+// covers it whole (the poll panel over the terminal).
+bool canBeSeen(const QWidget* w) {
+  if (!w->isVisible()) return false;
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return true;
+  const QRect shown = w->geometry() & parent->rect();
+  if (shown.isEmpty()) return false;
+  const QObjectList& siblings = parent->children();
+  for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+    const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+    if (s && s->isVisible() && s->autoFillBackground() && s->geometry().contains(shown)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 TextMirror::TextMirror(CoreLink& link, std::function<void()> frameWanted)
     : link_(link), frameWanted_(std::move(frameWanted)) {}
@@ -35,7 +56,8 @@ void TextMirror::watch(form::TextBox& box, Edit* widget) {
 
 void TextMirror::markBehind(form::TextBox& box) {
   behind_.insert(&box);
-  frameWanted_();
+  // A box nobody can see asks for no frame: it catches up when it can be seen.
+  if (canBeSeen(widgets_.at(&box))) frameWanted_();
 }
 
 void TextMirror::flush(form::TextBox& box) {
@@ -43,15 +65,18 @@ void TextMirror::flush(form::TextBox& box) {
 }
 
 void TextMirror::flushVisible() {
-  std::set<form::TextBox*> hidden;
+  std::set<form::TextBox*> unseen;
   for (form::TextBox* box : std::exchange(behind_, {})) {
-    if (box->visible()) {
+    // A box that cannot be seen (hidden, or covered whole by a panel in front of it, as the
+    // terminal is in poll mode) is not laid out for nobody: it catches up when it is shown or
+    // uncovered, or before the user acts on it.
+    if (box->visible() && canBeSeen(widgets_.at(box))) {
       sync(*box);
     } else {
-      hidden.insert(box);  // caught up when it is shown
+      unseen.insert(box);
     }
   }
-  behind_.merge(hidden);
+  behind_.merge(unseen);
 }
 
 // Brings the widget's text to the box's: a head the core dropped goes first, then one

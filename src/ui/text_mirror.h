@@ -31,7 +31,7 @@ class TextMirror {
   void markBehind(form::TextBox& box);
   // Brings one box's widget up to the box now, if it is behind.
   void flush(form::TextBox& box);
-  // Brings every visible box's widget up to its box.
+  // Brings the widget of every box that can be seen up to its box.
   void flushVisible();
   void clear() { behind_.clear(); }
 

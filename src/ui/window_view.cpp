@@ -25,13 +25,14 @@
 namespace kestrava::ui {
 
 WindowView::WindowView(form::Application& app, form::Window& window)
-    : QWidget(nullptr), link_(app, window), text_(link_, [this] { startFrame(); }) {
+    : QWidget(nullptr), link_(app, window), text_(link_, [this] { requestFrame(); }) {
   setObjectName(QString::fromStdString(window.name()));
   frameTimer_.setSingleShot(true);
-  frameTimer_.setInterval(kFrameMs);
+  frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
-    if (!link_.detached()) nextFrame();
+    if (!link_.detached()) showFrame();
   });
+  lastFrameMs_ = nowMs() - kFrameMs;
   build();
 }
 
@@ -160,6 +161,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
         text_.flush(static_cast<form::TextBox&>(control));
       }
       w->setVisible(control.visible());
+      // A box this one covered (the terminal under the poll panel) catches up at once.
+      if (!control.visible()) text_.flushVisible();
       break;
     case form::Prop::Enabled:
       w->setEnabled(control.enabled());
@@ -174,8 +177,8 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
       break;
     case form::Prop::BackColor:
       if (control.kind() == form::Kind::Label) {
-        lamps_.mark(static_cast<form::Label&>(control));
-        startFrame();
+        lamps_.mark(static_cast<form::Label&>(control), nowMs());
+        scheduleFrame();
       }
       break;
     case form::Prop::Value:
@@ -203,15 +206,49 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
   }
 }
 
-void WindowView::startFrame() {
-  // A hidden window catches up when it is shown.
-  if (isVisible() && !frameTimer_.isActive()) frameTimer_.start();
+std::int64_t WindowView::nowMs() const {
+  return link_.app().platform().nowMs();
+}
+
+void WindowView::requestFrame() {
+  const std::int64_t at = lastFrameMs_ + kFrameMs;
+  changedDueMs_ = changedDueMs_ ? std::min(*changedDueMs_, at) : at;
+  scheduleFrame();
+}
+
+// The frame timer runs to the earliest frame that something asks for: a change to show, or a
+// lamp's hold that ends. A hidden window catches up when it is shown.
+void WindowView::scheduleFrame() {
+  if (!isVisible() || link_.detached()) return;
+  std::optional<std::int64_t> at = changedDueMs_;
+  if (const std::optional<std::int64_t> lamps = lamps_.due()) {
+    const std::int64_t lampsAt = std::max(*lamps, lastFrameMs_ + kFrameMs);
+    at = at ? std::min(*at, lampsAt) : lampsAt;
+  }
+  if (!at) {
+    frameTimer_.stop();
+    return;
+  }
+  if (frameTimer_.isActive() && frameDueMs_ == *at) return;
+  frameDueMs_ = *at;
+  frameTimer_.start(static_cast<int>(std::max<std::int64_t>(0, *at - nowMs())));
+}
+
+void WindowView::showFrame() {
+  const std::int64_t now = nowMs();
+  lastFrameMs_ = now;
+  changedDueMs_.reset();
+  lamps_.nextFrame(now);
+  text_.flushVisible();
+  scheduleFrame();
 }
 
 void WindowView::nextFrame() {
-  const bool lampsBehind = lamps_.nextFrame();
+  lastFrameMs_ = nowMs();
+  changedDueMs_.reset();
+  lamps_.nextFrame();
   text_.flushVisible();
-  if (lampsBehind) startFrame();
+  scheduleFrame();
 }
 
 void WindowView::flushAll() {
@@ -305,9 +342,14 @@ void WindowView::closeEvent(QCloseEvent* event) {
       Qt::QueuedConnection);
 }
 
+void WindowView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Shown again (or for the first time): what changed while it could not be seen.
+  if (!link_.detached()) flushAll();
+}
+
 void WindowView::setShown(bool shown) {
   if (shown) {
-    flushAll();
     show();
     raise();
     activateWindow();

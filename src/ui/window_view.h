@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 #include "runtime/application.h"
 #include "runtime/window.h"
@@ -34,9 +35,16 @@ class WindowView : public QWidget {
   // Brings every text widget and lamp up to its control now (they follow with the next frame
   // otherwise).
   void flushAll();
+  // Something shown changed: it appears with the next frame, which comes when the event loop
+  // is next free, but not sooner than kFrameMs after the last frame. Nothing changed, no
+  // frame: the window costs no wake-up while nothing happens. The window's own parts call it;
+  // so may anything else that wants its change shown with the window's frames.
+  void requestFrame();
   // Shows the next frame now: what changed since the last one, a lamp lit meanwhile in its lit
-  // colour. The frame timer calls it every kFrameMs while anything is behind.
+  // colour (put out with the frame after). The frames that requestFrame() brings also hold a
+  // lamp lit for LampPainter::kHoldMs.
   void nextFrame();
+  bool framePending() const { return frameTimer_.isActive(); }
 
   // Text widgets and label colours follow their controls at most this often: a terminal fed
   // hundreds of chunks a second is laid out and painted once a frame, not once a chunk. Thirty
@@ -47,6 +55,7 @@ class WindowView : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -56,7 +65,9 @@ class WindowView : public QWidget {
   void buildControls();
   void orderTabs();
   void mirror(form::Control& control, form::Prop prop);
-  void startFrame();
+  void showFrame();
+  void scheduleFrame();
+  std::int64_t nowMs() const;
   void setShown(bool shown);
 
   CoreLink link_;
@@ -67,6 +78,9 @@ class WindowView : public QWidget {
   std::map<const form::Control*, QWidget*> widgets_;
   std::map<QObject*, form::Control*> controls_;
   QTimer frameTimer_;
+  std::int64_t lastFrameMs_ = 0;
+  std::optional<std::int64_t> changedDueMs_;  // a change waits for the frame then
+  std::int64_t frameDueMs_ = 0;               // while the frame timer runs
 };
 
 }  // namespace kestrava::ui

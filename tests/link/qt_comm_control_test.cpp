@@ -91,6 +91,23 @@ TEST_F(QtCommControlTest, SmallPiecesInQuickSuccessionAreGatheredIntoFewerEvents
   EXPECT_LT(events.size(), static_cast<std::size_t>(kPieces / 2)) << events.size() << " events";
 }
 
+// A piece that comes right after an event starts a held stream; it is handed over when the hold
+// ends although nothing follows it, and once the line has been quiet the next piece raises an
+// event of its own again.
+TEST_F(QtCommControlTest, APieceHeldBackArrivesAlthoughNothingFollowsIt) {
+  ASSERT_TRUE(port.setPortOpen(true).isOk());
+  pty->write("first");
+  ASSERT_TRUE(runUntil([&] { return received == "first"; }));
+  pty->write("second");  // within the hold of the first event
+  ASSERT_TRUE(runUntil([&] { return received == "firstsecond"; })) << received;
+  QElapsedTimer quiet;
+  quiet.start();
+  ASSERT_TRUE(runUntil([&] { return quiet.elapsed() > 3 * QtCommControl::kReadHoldMs; }));
+  pty->write("third");
+  ASSERT_TRUE(runUntil([&] { return received == "firstsecondthird"; })) << received;
+  for (int code : events) EXPECT_EQ(code, comm::kEvReceive);
+}
+
 TEST_F(QtCommControlTest, SettingsApplyWhileOpenAndBadOnesAreRefused) {
   ASSERT_TRUE(port.setPortOpen(true).isOk());
   const Status applied = port.setSettings("9600,n,8,2");

@@ -1,5 +1,7 @@
 // The terminal window's widgets following the core: text once a frame and in pieces, the caret
-// and the view at the end, the receive lamp lit for a frame per receipt.
+// and the view at the end, the receive lamp lit for a frame per receipt and held lit while
+// replies keep coming, frames only when something changed, a covered terminal left alone until
+// it can be seen.
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +11,7 @@
 
 #include "link/form1.h"
 #include "shell/app.h"
+#include "ui/lamps.h"
 #include "ui/testing/qt_program.h"
 #include "ui_test_support.h"
 
@@ -47,6 +50,10 @@ class TerminalViewTest : public QObject {
   void terminalFollowsWhatArrives();
   void terminalTrimmedAndExtendedInOneFrame();
   void lampShowsEveryReceiptForAFrame();
+  void lampHeldLitWhileRepliesArrive();
+  void framesOnlyWhenSomethingChanged();
+  void coveredTerminalCatchesUpWhenUncovered();
+  void hiddenWindowCatchesUpWhenShown();
 };
 
 void TerminalViewTest::terminalMirrorsTheCoreIncrementally() {
@@ -162,6 +169,115 @@ void TerminalViewTest::lampShowsEveryReceiptForAFrame() {
   view->nextFrame();
   QCOMPARE(lamp->palette().color(QPalette::Window), grey);
   QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey, darkRed, grey}));
+}
+
+// The lamp lit by a receipt and put out by the core a moment later stays lit on screen for the
+// hold, and for a whole hold after each further receipt; then it goes out once.
+void TerminalViewTest::lampHeldLitWhileRepliesArrive() {
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
+  QLabel lamp;
+  ui::paintBackground(&lamp, f->Label4.backColor());
+  ui::LampPainter lamps;
+  lamps.add(f->Label4, &lamp);
+  const QColor grey(0xC0, 0xC0, 0xC0);
+  const QColor darkRed(0xC0, 0, 0);
+  const int hold = ui::LampPainter::kHoldMs;
+  std::optional<std::int64_t> litDue, outDue;  // when the lamp needs a frame, lit and put out
+  auto receiptAt = [&](std::int64_t ms) {
+    p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
+    lamps.mark(f->Label4, ms);
+    litDue = lamps.due();
+    p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
+    lamps.mark(f->Label4, ms);
+    outDue = lamps.due();
+  };
+  QVERIFY(!lamps.due().has_value());
+  receiptAt(1000);
+  QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);  // with the next frame
+  QCOMPARE(lamps.nextFrame(1000).value(), std::int64_t{1000 + hold});
+  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  // Lit and put out again while it shows lit: no frame is needed before the hold is over.
+  receiptAt(1010);
+  QVERIFY(!litDue.has_value());
+  QCOMPARE(outDue.value(), std::int64_t{1010 + hold});
+  QCOMPARE(lamps.nextFrame(1050).value(), std::int64_t{1010 + hold});
+  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  receiptAt(1080);  // the next reply within the hold
+  QCOMPARE(lamps.nextFrame(1080 + hold / 2).value(), std::int64_t{1080 + hold});
+  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  QVERIFY(!lamps.nextFrame(1080 + hold).has_value());
+  QCOMPARE(lamp.palette().color(QPalette::Window), grey);
+  // Quiet for longer than the hold: the next receipt lights it with the next frame again.
+  receiptAt(2000);
+  QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);
+}
+
+// Nothing changed, nothing pending: the window wakes up for no frame of its own. A change is
+// shown when the event loop is next free once the last frame is a frame's time old, without
+// waiting for a frame timer.
+void TerminalViewTest::framesOnlyWhenSomethingChanged() {
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
+  ui::WindowView* view = p.views.viewOf(*f);
+  auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
+  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  QTRY_VERIFY(!view->framePending());
+  p.platform.moveClockForward(ui::WindowView::kFrameMs);
+  p.app.dispatch([&] {
+    f->Label4.setBackColor(form::kDarkRed);
+    std::string chunk = "PMI 1\r\n";
+    f->AppendToTerm(f->Term, chunk);
+  });
+  QVERIFY(view->framePending());
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+  QCOMPARE(lamp->palette().color(QPalette::Window), QColor(0xC0, 0, 0));
+  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  // The lamp stays lit; once the core puts it out, one more frame puts it out on screen.
+  p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
+  p.platform.moveClockForward(ui::LampPainter::kHoldMs);
+  QTRY_COMPARE(lamp->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+  QTRY_VERIFY(!view->framePending());
+}
+
+// In poll mode the panel covers the terminal whole: what arrives is not laid out into a widget
+// nobody sees, and the terminal shows it all at once when the panel goes.
+void TerminalViewTest::coveredTerminalCatchesUpWhenUncovered() {
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
+  ui::WindowView* view = p.views.viewOf(*f);
+  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  p.app.dispatch([&] { f->Command1.click(); });  // "pmi 1": the panel over the terminal
+  QVERIFY(term->isVisible());
+  QVERIFY(term->visibleRegion().isEmpty());
+  const QString before = term->document()->toPlainText();
+  p.app.dispatch([&] {
+    std::string chunk = "PMI #  = = = =\r\n";
+    f->AppendToTerm(f->Term, chunk);
+  });
+  view->nextFrame();
+  QCOMPARE(term->document()->toPlainText(), before);
+  p.app.dispatch([&] { f->Command2.click(); });  // "reset": the panel goes
+  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QCOMPARE(term->textCursor().position(), f->Term.length());
+}
+
+// A window that cannot be seen lays nothing out; shown again, it shows what came meanwhile.
+void TerminalViewTest::hiddenWindowCatchesUpWhenShown() {
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
+  ui::WindowView* view = p.views.viewOf(*f);
+  auto* term = view->findChild<QPlainTextEdit*>("Term");
+  view->hide();
+  const QString before = term->document()->toPlainText();
+  p.app.dispatch([&] {
+    std::string chunk = "while hidden\r\n";
+    f->AppendToTerm(f->Term, chunk);
+  });
+  view->nextFrame();
+  QCOMPARE(term->document()->toPlainText(), before);
+  view->show();
+  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
 }
 
 QTEST_MAIN(TerminalViewTest)

@@ -114,6 +114,7 @@ Status QtCommControl::setPortOpen(bool open) {
   if (!open) {
     lineWatch_.stop();
     readHold_.stop();
+    streaming_ = false;
     if (serial_.isOpen()) serial_.close();
     return Status::ok();
   }
@@ -250,6 +251,17 @@ void QtCommControl::receiveLater() {
   // open a box that stays open for minutes: the event is raised from the event loop instead,
   // and the one pending event takes all that arrived until it runs.
   if (receivePending_) return;
+  // A small piece soon after the last event: the line is streaming, and this piece waits with
+  // those that follow until the hold is over.
+  if (!streaming_ && sinceRaised_.isValid() && serial_.isOpen() &&
+      serial_.bytesAvailable() < kReadHoldBelow && !lineIsFast()) {
+    const qint64 since = sinceRaised_.elapsed();
+    if (since < kReadHoldMs) {
+      streaming_ = true;
+      holdReads(static_cast<int>(kReadHoldMs - since));
+      if (readHold_.isActive()) return;
+    }
+  }
   receivePending_ = true;
   QMetaObject::invokeMethod(this, &QtCommControl::raiseReceived, Qt::QueuedConnection);
 }
@@ -261,8 +273,32 @@ void QtCommControl::raiseReceived() {
       static_cast<qint64>(leftover_.size()) + (serial_.isOpen() ? serial_.bytesAvailable() : 0);
   if (waiting == 0) return;
   raiseEvent(comm::kEvReceive);
+  sinceRaised_.start();
+  countRaised(waiting);
   // Held after the handler: reading the port (Input) lets QSerialPort listen again.
-  if (waiting < kReadHoldBelow) holdReads();
+  if (waiting >= kReadHoldBelow || lineIsFast()) {
+    streaming_ = false;
+  } else if (streaming_) {
+    holdReads(kReadHoldMs);
+  }
+}
+
+void QtCommControl::countRaised(qint64 bytes) {
+  if (!rateWindow_.isValid() || rateWindow_.elapsed() >= kRateWindowMs) {
+    const bool adjacent = rateWindow_.isValid() && rateWindow_.elapsed() < 2 * kRateWindowMs;
+    lastWindowBytes_ = adjacent ? windowBytes_ : 0;
+    windowBytes_ = 0;
+    rateWindow_.start();
+  }
+  windowBytes_ += bytes;
+}
+
+bool QtCommControl::lineIsFast() const {
+  if (!rateWindow_.isValid()) return false;
+  const qint64 age = rateWindow_.elapsed();
+  if (age >= 2 * kRateWindowMs) return false;
+  if (age >= kRateWindowMs) return windowBytes_ >= kReadHoldBelow;  // now the last window
+  return windowBytes_ >= kReadHoldBelow || lastWindowBytes_ >= kReadHoldBelow;
 }
 
 QSocketNotifier* QtCommControl::readNotifier() {
@@ -276,20 +312,32 @@ QSocketNotifier* QtCommControl::readNotifier() {
   return readNotifier_;
 }
 
-void QtCommControl::holdReads() {
+void QtCommControl::holdReads(int ms) {
   // The handler may have closed the port, or reopened it with a new notifier.
   if (!serial_.isOpen()) return;
   QSocketNotifier* notifier = readNotifier();
   if (!notifier) return;
   notifier->setEnabled(false);
-  readHold_.start(kReadHoldMs);
+  readHold_.start(ms);
 }
 
 void QtCommControl::resumeReads() {
-  // What arrived meanwhile waits in the device and is read on the next pass of the loop.
-  if (serial_.isOpen()) {
-    if (QSocketNotifier* notifier = readNotifier()) notifier->setEnabled(true);
-  }
+  if (!serial_.isOpen()) return;
+  // What arrived meanwhile waits in the device and is read on the next pass of the loop; what
+  // QSerialPort read before the hold began is raised from here. Nothing at all: the stream has
+  // ended, and the next piece raises its event at once.
+  const qint64 read = serial_.bytesAvailable();
+  streaming_ = read > 0 || waitingInDevice() > 0;
+  if (QSocketNotifier* notifier = readNotifier()) notifier->setEnabled(true);
+  if (read > 0) receiveLater();
+}
+
+qint64 QtCommControl::waitingInDevice() const {
+#ifdef __linux__
+  int n = 0;
+  if (::ioctl(static_cast<int>(serial_.handle()), FIONREAD, &n) == 0) return n;
+#endif
+  return 0;
 }
 
 void QtCommControl::onError(QSerialPort::SerialPortError error) {
@@ -309,6 +357,7 @@ void QtCommControl::onError(QSerialPort::SerialPortError error) {
   // Closing at the first error stops QSerialPort from repeating it in a tight loop.
   lineWatch_.stop();
   readHold_.stop();
+  streaming_ = false;
   serial_.close();
   postEvent(comm::kEventDeviceLost);
 }

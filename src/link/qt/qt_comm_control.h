@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSerialPort>
@@ -29,11 +30,14 @@ namespace kestrava::link {
 // Received data: the receive event is raised from the event loop, never inside QSerialPort's
 // readyRead, which Qt does not emit again while one of its slots runs: a handler that holds a
 // box open must not stop the text behind it. One pending event takes everything that came
-// until it runs. The first bytes after a quiet spell raise their event at once. While data
-// keeps coming in small pieces (up to kReadHoldBelow bytes a read), the line is read again
-// at most every kReadHoldMs, so a controller talking at 115,200 baud in pieces of a few bytes
-// raises about fifty events a second instead of one per piece: every wake-up of the
-// program costs more than the bytes it brings. Faster data is read as fast as it comes.
+// until it runs. The first bytes after a quiet spell raise their event at once. Bytes that
+// follow within kReadHoldMs of an event in small pieces (up to kReadHoldBelow bytes a read)
+// start a held stream: the line is read again kReadHoldMs after each event, so a controller
+// talking in pieces of a few bytes raises twenty events a second, each shown with its own
+// frame, instead of one per piece: every wake-up of the program costs more than the bytes it
+// brings. A hold that ends with nothing waiting ends the stream, so a quiet line costs no
+// wake-up, and a line whose pieces come further apart than the hold raises each at once. A
+// fast line (kReadHoldBelow bytes or more within kRateWindowMs) is read as fast as it comes.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -64,8 +68,11 @@ class QtCommControl : public QObject, public CommControl {
 
   static constexpr int kMaxPendingOutput = 64 * 1024;
   static constexpr int kLineWatchMs = 50;
-  static constexpr int kReadHoldMs = 20;
+  // Longer than a frame (WindowView::kFrameMs), so each held event's text is shown at its end,
+  // and short enough to have received text on screen within 60 ms.
+  static constexpr int kReadHoldMs = 50;
   static constexpr qint64 kReadHoldBelow = 2048;
+  static constexpr int kRateWindowMs = 100;
 
  private:
   void receiveLater();
@@ -80,8 +87,14 @@ class QtCommControl : public QObject, public CommControl {
   void watchLines();
   // QSerialPort's notifier for incoming data: paused while reads are held back.
   QSocketNotifier* readNotifier();
-  void holdReads();
+  void holdReads(int ms);
+  // Counts the bytes of a receive event towards the line's rate.
+  void countRaised(qint64 bytes);
+  // Whether kReadHoldBelow bytes or more came within the present or the last rate window.
+  bool lineIsFast() const;
   void resumeReads();
+  // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).
+  qint64 waitingInDevice() const;
 
   struct Counters {
     int frame = 0, parity = 0, overrun = 0, brk = 0, bufferOverrun = 0;
@@ -103,6 +116,11 @@ class QtCommControl : public QObject, public CommControl {
   Counters lastCounters_;
   bool txFullReported_ = false;
   bool receivePending_ = false;
+  bool streaming_ = false;  // reads are held after each event
+  QElapsedTimer sinceRaised_;
+  QElapsedTimer rateWindow_;
+  qint64 windowBytes_ = 0;
+  qint64 lastWindowBytes_ = 0;
   std::string leftover_;  // read before the device went away, not yet taken by Input()
 };
 

@@ -1,0 +1,102 @@
+// A live session as a technician has it: the controller simulator at 1,200 baud on a
+// pseudo-terminal, the terminal window shown, its port opened from the menu and "pmi 1"
+// pressed; then the program left alone polling. CPU share of the whole process (all threads)
+// and its wake-ups a second, thread by thread. Run it under a display (xvfb-run) to have the
+// window drawn as a user sees it. Prints figures; asserts nothing.
+//
+//   live_session [seconds]
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench_program.h"
+#include "bench_support.h"
+
+using namespace kestrava;
+
+namespace {
+
+// Counts the paints of each widget by its name (its control's, or its class's).
+class PaintCount : public QObject {
+ public:
+  std::map<std::string, long> byWidget;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType()) {
+      QObject* named = o->objectName().isEmpty() && o->parent() ? o->parent() : o;
+      const QString name =
+          named->objectName().isEmpty() ? named->metaObject()->className() : named->objectName();
+      ++byWidget[name.toStdString()];
+    }
+    return false;
+  }
+};
+
+// Waits in the event loop (the program runs meanwhile).
+void runFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+  QTemporaryDir dir;
+  const std::string link = dir.filePath("controller").toStdString();
+  const pid_t sim = fork();
+  if (sim == 0) {
+    execl(KESTRAVA_SIM_PATH, "kestrava-sim", "--link", link.c_str(), "--baud", "1200",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 100 && !std::filesystem::exists(link); ++i) usleep(50000);
+  setenv("KESTRAVA_COM1", link.c_str(), 1);
+  {
+    bench::RealLineProgram<> program;
+    Form1& f = *program.form1;
+    program.app.dispatch([&] { f.Command1.click(); });  // "pmi 1"
+    runFor(3000);  // the first answers arrive, the cycle settles
+    PaintCount paints;
+    qt.installEventFilter(&paints);
+    const auto threads0 = bench::wakeUpsByThread();
+    const double cpu0 = bench::cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    runFor(seconds * 1000);
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double cpu = bench::cpuSeconds() - cpu0;
+    const auto woken = bench::wakeUpsSince(threads0);
+    long total = 0;
+    for (const auto& [name, n] : woken) total += n;
+    std::printf(
+        "live session, %s, 1,200 baud, \"pmi 1\", %.0f s: %.2f%% of one core, %.1f wake-ups/s",
+        qPrintable(QApplication::platformName()), elapsed, 100.0 * cpu / elapsed, total / elapsed);
+    for (const auto& [name, n] : woken) {
+      if (n > 0) std::printf("; %s %.1f", name.c_str(), n / elapsed);
+    }
+    std::printf("; paints/s:");
+    for (const auto& [name, n] : paints.byWidget) {
+      if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
+    }
+    // That the session ran: the grid's last frame came through the terminal.
+    std::printf("; the terminal holds %d characters\n", f.Term.length());
+  }
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  return 0;
+}
