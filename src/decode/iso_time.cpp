@@ -109,7 +109,7 @@ std::string TimeShown::clock(std::int64_t utcMs, bool seconds) const {
 
 std::string TimeShown::zone(std::int64_t utcMs) const {
   if (!local_) return "UTC";
-  return "local time (UTC" + offsetText(offsetMinutes(utcMs)) + ")";
+  return "local time, UTC" + offsetText(offsetMinutes(utcMs));
 }
 
 std::string duration(std::int64_t ms) {

@@ -21,7 +21,7 @@ class TimeShown {
   std::string stamp(std::int64_t utcMs) const;
   // The time of day, "09:41" or with `seconds` "09:41:07".
   std::string clock(std::int64_t utcMs, bool seconds) const;
-  // The zone's name for a reader: "UTC", or "local time (UTC+01:00)" with the offset at `utcMs`.
+  // The zone's name for a reader: "UTC", or "local time, UTC+01:00" with the offset at `utcMs`.
   std::string zone(std::int64_t utcMs) const;
 
  private:

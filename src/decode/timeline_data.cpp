@@ -14,20 +14,49 @@ void TimelineBins::reach(double to) {
     for (auto& v : high_) v.assign(kBins, 0);
     for (auto& v : known_) v.assign(kBins, 0);
   }
-  while (to - start_ > static_cast<double>(kBins) * width_) {
-    auto halve = [](auto& bins, auto merge) {
-      for (std::size_t j = 0; j < kBins / 2; ++j) bins[j] = merge(bins[2 * j], bins[2 * j + 1]);
-      std::fill(bins.begin() + kBins / 2, bins.end(), 0);
-    };
-    auto sum = [](auto a, auto b) { return a + b; };
-    for (auto& v : high_) halve(v, sum);
-    for (auto& v : known_) halve(v, sum);
-    halve(velocityKnown_, sum);
-    halve(velocityTop_, [](float a, float b) { return std::max(a, b); });
-    halve(stops_, sum);
-    halve(faults_, sum);
-    width_ *= 2;
+  while (to - start_ > static_cast<double>(kBins) * width_) halve();
+  reached_ = std::max(reached_, to);
+}
+
+void TimelineBins::halve() {
+  auto inPairs = [](auto& bins, auto merge) {
+    for (std::size_t j = 0; j < kBins / 2; ++j) bins[j] = merge(bins[2 * j], bins[2 * j + 1]);
+    std::fill(bins.begin() + kBins / 2, bins.end(), 0);
+  };
+  auto sum = [](auto a, auto b) { return a + b; };
+  for (auto& v : high_) inPairs(v, sum);
+  for (auto& v : known_) inPairs(v, sum);
+  inPairs(velocityKnown_, sum);
+  inPairs(velocityTop_, [](float a, float b) { return std::max(a, b); });
+  inPairs(stops_, sum);
+  inPairs(faults_, sum);
+  width_ *= 2;
+}
+
+void TimelineBins::startBy(double at) {
+  if (at >= start_) return;
+  if (reached_ <= start_) {  // nothing held yet
+    start_ = reached_ = at;
+    return;
   }
+  // Whole bins go in front, so that each bin keeps covering what it covered.
+  double before = std::ceil((start_ - at) / width_);
+  while (reached_ - (start_ - before * width_) > static_cast<double>(kBins) * width_) {
+    halve();
+    before = std::ceil((start_ - at) / width_);
+  }
+  const auto shift = static_cast<std::size_t>(before);
+  auto move = [shift](auto& bins) {
+    std::copy_backward(bins.begin(), bins.end() - static_cast<std::ptrdiff_t>(shift), bins.end());
+    std::fill(bins.begin(), bins.begin() + static_cast<std::ptrdiff_t>(shift), 0);
+  };
+  for (auto& v : high_) move(v);
+  for (auto& v : known_) move(v);
+  move(velocityKnown_);
+  move(velocityTop_);
+  move(stops_);
+  move(faults_);
+  start_ -= before * width_;
 }
 
 std::size_t TimelineBins::bin(double at) const {
@@ -77,7 +106,11 @@ double TimelineCollector::heldUntil(double from, double to) {
 }
 
 void TimelineCollector::timed(const std::optional<std::int64_t>& utcMs) {
-  if (utcMs && !byTime_ && !timeless_) byTime_.emplace(static_cast<double>(*utcMs));
+  if (!utcMs || timeless_) return;
+  const auto at = static_cast<double>(*utcMs);
+  if (!byTime_) byTime_.emplace(at);
+  byTime_->startBy(at);
+  earliest_ = std::min(earliest_.value_or(at), at);
 }
 
 void TimelineCollector::closeTimedFrame(double end) {
@@ -192,7 +225,7 @@ TimelineData TimelineCollector::data(const std::string& file, const VisitSpan& s
     // shows, and what was shown last holds until then.
     const double hold =
         intervalCount_ > 0 ? intervals_ / static_cast<double>(intervalCount_) : 1000;
-    d.start = byTime_->start();
+    d.start = *earliest_;
     d.end = *lastUtc_;
     if (span.first) d.start = std::min(d.start, static_cast<double>(*span.first));
     if (span.last) d.end = std::max(d.end, static_cast<double>(*span.last));

@@ -21,7 +21,10 @@ class TimelineBins {
  public:
   static constexpr std::size_t kBins = 4096;
 
-  explicit TimelineBins(double start) : start_(start) {}
+  explicit TimelineBins(double start) : start_(start), reached_(start) {}
+  // Moves the start back to `at` or a little before it when `at` is earlier, keeping what the
+  // bins hold where it was on the axis (the bins widen if it no longer fits).
+  void startBy(double at);
   // Signal `cell` showed `high` from `from` to `to` on the axis (from the start at the earliest).
   void add(std::size_t cell, double from, double to, bool high);
   // The velocity read `fpm` from `from` to `to`.
@@ -40,10 +43,12 @@ class TimelineBins {
 
  private:
   void reach(double to);
+  void halve();
   std::size_t bin(double at) const;
 
   double start_;
   double width_ = 1;
+  double reached_;  // nothing is held after this
   std::array<std::vector<float>, diag::kDecodedCells> high_;
   std::array<std::vector<float>, diag::kDecodedCells> known_;
   std::vector<float> velocityTop_ = std::vector<float>(kBins);
@@ -103,6 +108,8 @@ class TimelineCollector : public ScanSink {
     std::optional<double> at;
     std::optional<int> fpm;
   };
+  // A time something in the log has: the time axis starts at the earliest of them, whichever
+  // order they come in (a frame is handed on after the readings that follow its header).
   void timed(const std::optional<std::int64_t>& utcMs);
   void place(const Mark& mark, double frameAt);
   void closeTimedFrame(double end);
@@ -117,6 +124,7 @@ class TimelineCollector : public ScanSink {
   std::array<bool, diag::kDecodedCells> changed_{};
   std::optional<TimelineBins> byFrame_;
   std::optional<TimelineBins> byTime_;  // while every frame so far has its time
+  std::optional<double> earliest_;      // of the times it holds
   bool timeless_ = false;               // a frame without its time came
   std::optional<double> lastUtc_;
   double intervals_ = 0;  // the times between frames not parted by a gap, summed

@@ -177,13 +177,13 @@ TEST(DecodeLocalTime, UtcUnlessAskedForTheMachinesTimeWithItsOffset) {
   for (const Case& c : {
            Case{"TZ=ABC-1", false, "2025-07-01T10:30:02.345Z", "Time span (UTC): "},
            Case{"TZ=ABC-1", true, "2025-07-01T11:30:02.345+01:00",
-                "Time span (local time (UTC+01:00)): "},
+                "Time span (local time, UTC+01:00): "},
            Case{"TZ=CET-1CEST,M3.5.0,M10.5.0/3", true, "2025-07-01T12:30:02.345+02:00",
-                "Time span (local time (UTC+02:00)): "},
+                "Time span (local time, UTC+02:00): "},
            Case{"TZ=XYZ+5:30", true, "2025-07-01T05:00:02.345-05:30",
-                "Time span (local time (UTC-05:30)): "},
+                "Time span (local time, UTC-05:30): "},
            Case{"TZ=UTC0", true, "2025-07-01T10:30:02.345+00:00",
-                "Time span (local time (UTC+00:00)): "},
+                "Time span (local time, UTC+00:00): "},
        }) {
     std::vector<std::string> args = {log, "--csv", "-", "--summary"};
     if (c.local) args.push_back("--local");

@@ -8,6 +8,7 @@
 #include "support/controller.h"
 #include "support/decode_run.h"
 #include "support/temp_dir.h"
+#include "support/times_line.h"
 
 namespace kestrava::decode {
 namespace {
@@ -161,6 +162,72 @@ TEST(DecodeTimes, TheSummaryAndThePictureShareTheSpan) {
     }
   }
   EXPECT_GT(firstRed, timeline::kLeft + plot * 8 / 10) << "the fault's marker, late on the axis";
+}
+
+// The first frame arrives over several seconds and readings come after it before the second
+// frame's header: the picture still shows the first frame's values from its header's time,
+// where the axis and the summary's span start, and the readings where they came.
+TEST(DecodeTimes, TheFirstFrameShowsFromItsHeadersTime) {
+  struct Case {
+    const char* name;
+    int readings;  // a second apart from 3 s after the header
+  };
+  for (const Case c : {Case{"one reading", 1}, Case{"readings for six seconds", 7}}) {
+    std::string log, times;
+    auto chunk = [&](const std::string& text, std::int64_t utcMs) {
+      times += testing::line(log.size(), utcMs);
+      log += text;
+    };
+    auto frame = [](bool su1) {
+      return "> PMII\r\n" + testing::pmiFrame([su1](int line, int r) {
+               return line == 1 && r == 1 && su1 ? '1' : '0';
+             });
+    };
+    const std::string first = frame(true);
+    chunk(first.substr(0, 60), kT0);
+    chunk(first.substr(60, 150), kT0 + 1000);
+    chunk(first.substr(210), kT0 + 2000);
+    for (int k = 0; k < c.readings; ++k) chunk("VEL =   350\r\n", kT0 + 3000 + 1000 * k);
+    chunk(frame(false), kT0 + 10'000);
+    chunk(frame(true), kT0 + 11'000);
+    TempDir dir;
+    const std::string path = dir.file("visit.LOG");
+    TempDir::write(path, log);
+    TempDir::write(path + ".times", times);
+    const std::string png = dir.file("visit.png");
+    const auto result = decodeLog({path, "--summary", "--timeline", png});
+    ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+    EXPECT_NE(result.out.find("Time span (UTC): " + isoUtc(kT0) + " to " + isoUtc(kT0 + 11'000)),
+              std::string::npos)
+        << c.name << "\n"
+        << result.out;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << c.name;
+    // The axis runs from the first header to the mean of the frames' intervals after the last.
+    const double start = static_cast<double>(kT0), end = start + 11'000 + 5500;
+    const int plot = image.width() - timeline::kLeft - timeline::kRight;
+    auto x = [&](std::int64_t ms) {
+      return timeline::kLeft + static_cast<int>(static_cast<double>(ms) / (end - start) * plot);
+    };
+    const QRgb band = QColor::fromRgb(timeline::kHighRgb).rgb();
+    const int su1 = timeline::kTop + 3 + timeline::kBand / 2;
+    for (const std::int64_t ms : {0, 200, 1500, 2900, 5000, 9800}) {
+      EXPECT_EQ(image.pixel(x(ms), su1), band) << c.name << ": SU1 of frame 1 at +" << ms << " ms";
+    }
+    EXPECT_NE(image.pixel(x(10'500), su1), band) << c.name << ": SU1 of frame 2";
+    const int fpm350 = timeline::kVelocityTop + timeline::kVelocityHeight -
+                       static_cast<int>(350.0 / 400 * (timeline::kVelocityHeight - 4));
+    auto traceAt = [&](std::int64_t ms) {
+      for (int y = fpm350 - 2; y <= fpm350 + 1; ++y) {
+        if (image.pixel(x(ms), y) == QColor::fromRgb(timeline::kSpeedRgb).rgb()) return true;
+      }
+      return false;
+    };
+    EXPECT_FALSE(traceAt(2500)) << c.name << ": no velocity before the first reading";
+    for (const std::int64_t ms : {3200, 5500, 8500}) {
+      EXPECT_TRUE(traceAt(ms)) << c.name << ": 350 ft/min at +" << ms << " ms";
+    }
+  }
 }
 
 }  // namespace
