@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kMarginPx = 4;
 constexpr std::int64_t kSoonestMs = 10;  // a change due sooner is shown after this long
+// How late an age may be shown when no frame of the window brings it: a second's count is
+// still right to the second it names, and a busy window's frames show it well before.
+constexpr std::int64_t kLateMs = 500;
 
 }  // namespace
 
@@ -47,10 +50,16 @@ void StatusStripView::render() {
   }
   const std::int64_t next = strip_.msUntilChange(now);
   if (next < 0 || !isVisible()) {
+    dueMs_ = -1;
     timer_.stop();
   } else {
-    timer_.start(static_cast<int>(std::max(next, kSoonestMs)));
+    dueMs_ = now + next;
+    timer_.start(static_cast<int>(std::max(next + kLateMs, kSoonestMs)));
   }
+}
+
+void StatusStripView::frameShown() {
+  if (dueMs_ >= 0 && !link_.detached() && link_.app().nowMs() >= dueMs_) render();
 }
 
 void StatusStripView::fit() {

@@ -10,8 +10,10 @@ namespace kestrava::ui {
 
 // Shows a window's status strip in one line along its bottom edge, below the designed client
 // area, as text a screen reader reads too (its accessible name). It asks the core for the text
-// when the core says it changed, and again when the core says time alone changes it; only
-// while shown, so a hidden window, or a strip with no age to count, never wakes the program.
+// when the core says it changed, and again when the core says time alone changes it: with the
+// window's next frame once that time has come, or, when no frame comes, by a timer of its own
+// up to kLateMs late. Only while shown, so a hidden window, or a strip with no age to count,
+// never wakes the program, and a busy one wakes it no more often than its frames do.
 class StatusStripView : public QLabel {
   Q_OBJECT
 
@@ -20,6 +22,8 @@ class StatusStripView : public QLabel {
 
   // Shows the strip as the core has it now.
   void render();
+  // The window showed a frame: an age due to change by now is shown with it.
+  void frameShown();
   // Whether the strip waits to show an age that changes with time alone.
   bool counting() const { return timer_.isActive(); }
 
@@ -33,6 +37,7 @@ class StatusStripView : public QLabel {
   void fit();
 
   QString full_;
+  std::int64_t dueMs_ = -1;  // when time alone changes the text next; -1: it does not
   CoreLink& link_;
   form::StatusStrip& strip_;
   QTimer timer_;

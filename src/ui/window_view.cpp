@@ -67,7 +67,8 @@ void WindowView::build() {
   client_->setMinimumSize(px(window.clientWidth()), px(window.clientHeight()));
   layout->addWidget(client_);
   if (form::StatusStrip* strip = window.statusStrip()) {
-    layout->addWidget(new StatusStripView(link_, *strip, this));
+    strip_ = new StatusStripView(link_, *strip, this);
+    layout->addWidget(strip_);
   }
   menuBar_ = buildMenuBar(link_, this);
   if (menuBar_) layout->setMenuBar(menuBar_);
@@ -240,6 +241,7 @@ void WindowView::showFrame() {
   changedDueMs_.reset();
   lamps_.nextFrame(now);
   text_.flushVisible();
+  if (strip_) strip_->frameShown();
   scheduleFrame();
 }
 
@@ -248,6 +250,7 @@ void WindowView::nextFrame() {
   changedDueMs_.reset();
   lamps_.nextFrame();
   text_.flushVisible();
+  if (strip_) strip_->frameShown();
   scheduleFrame();
 }
 

@@ -16,6 +16,8 @@ class QMenuBar;
 
 namespace kestrava::ui {
 
+class StatusStripView;
+
 // The Qt window that mirrors one core window: a widget for every control at its designed
 // place, the menu bar, caption and visibility. It shows what the core holds and forwards what
 // the user does; it decides nothing. The parts it puts together: the widgets of each control
@@ -73,6 +75,7 @@ class WindowView : public QWidget {
   CoreLink link_;
   TextMirror text_;
   LampPainter lamps_;
+  StatusStripView* strip_ = nullptr;  // the window's status strip, when it has one
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   std::map<const form::Control*, QWidget*> widgets_;

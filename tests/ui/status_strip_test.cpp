@@ -20,6 +20,7 @@
 #include "support/pty.h"
 #include "ui/status_strip.h"
 #include "ui/testing/qt_program.h"
+#include "ui/window_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrava;
@@ -150,6 +151,15 @@ void StatusStripTest::countsOnlyWhileShownAndPolling() {
   QVERIFY(!strip->toolTip().contains("No reply"));
   QTRY_VERIFY(strip->toolTip().contains("Last frame 0 s ago"));  // the decode tick, 250 ms on
   QVERIFY2(strip->counting(), "the frame's age");
+  // The age rides the window's frames: the next frame after the second has passed shows it.
+  auto* view = qobject_cast<ui::WindowView*>(form1);
+  QVERIFY(view);
+  p.platform.moveClockForward(400);
+  view->nextFrame();
+  QVERIFY(strip->toolTip().contains("Last frame 0 s ago"));
+  p.platform.moveClockForward(700);
+  view->nextFrame();
+  QVERIFY(strip->toolTip().contains("Last frame 1 s ago"));
   form1->findChild<QPushButton*>("Command2")->click();  // "reset"
   QVERIFY(!strip->counting());
   QVERIFY(strip->toolTip().endsWith("Open"));
