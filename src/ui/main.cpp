@@ -4,10 +4,12 @@
 #include "link/qt/qt_port_list.h"
 #include "shell/app.h"
 #include "shell/module21.h"
+#include "ui/font_families.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
 
 int main(int argc, char** argv) {
+  kestrava::ui::useDesktopFontStandIns();
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
