@@ -11,4 +11,7 @@ function(kestrava_windows_resources target description)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${KESTRAVA_RC_MANIFEST})
+  if(MSVC)
+    target_link_options(${target} PRIVATE /MANIFEST:NO)  # the resource holds the one manifest
+  endif()
 endfunction()

@@ -109,7 +109,8 @@ serialport="${KESTRAVA_QTSERIALPORT_SOURCE:-}"
 if [ -z "$serialport" ]; then
   if (cd "$work/src" && apt-get source --download-only qt6-serialport >/dev/null 2>&1); then
     serialport="$work/src/qtserialport"
-    dpkg-source -x "$(ls "$work"/src/qt6-serialport_*.dsc | head -1)" "$serialport" >/dev/null
+    set -- "$work"/src/qt6-serialport_*.dsc
+    dpkg-source -x "$1" "$serialport" >/dev/null
   else
     say "Debian's archive does not serve qt6-serialport's sources here:" \
       "set KESTRAVA_QTSERIALPORT_SOURCE to a qtserialport $qt_version source tarball or folder"
@@ -127,7 +128,8 @@ if [ -f "$serialport" ]; then
 fi
 serialport="$(cd "$serialport" && pwd)"
 qtbase="$work/src/qtbase"
-dpkg-source -x "$(ls "$work"/src/qt6-base_*.dsc | head -1)" "$qtbase" >/dev/null
+set -- "$work"/src/qt6-base_*.dsc
+dpkg-source -x "$1" "$qtbase" >/dev/null
 patch -d "$qtbase" -p1 <"$here/packaging/windows/qtbase-no-direct2d.patch" >/dev/null
 
 # qtbase: what the program and its tests use, nothing more. OpenGL goes only with INPUT_opengl

@@ -6,7 +6,9 @@
 #   2. the zip's kestrava.exe, with COM1 mapped to a pseudo-terminal, driven as a user does:
 #      password, the menu's "Car diagnostics", CommPort > Port Open, typed text that must reach
 #      the far end of the line;
-#   3. the installer, silently (/S): the installed program must start, and the uninstaller
+#   3. the zip's kestrava-decode.exe on a log named in UTF-8, with a timeline picture;
+#   4. the same program at 150 %: its windows half as large again, in proportion;
+#   5. the installer, silently (/S): the installed program must start, and the uninstaller
 #      must take it away again.
 # Installs what is missing (Debian packages only). Ends with one summary line; the status is
 # non-zero when anything fails.
@@ -77,7 +79,8 @@ for _ in $(seq 100); do
   if [ -s "$work/display" ]; then break; fi
   sleep 0.1
 done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
@@ -93,10 +96,14 @@ winpath() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 gcc_dir="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
 WINEPATH="$(winpath "$kit/bin");$(winpath "$gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
-export WINEQT_PLUGIN_PATH="$(winpath "$kit/plugins")"
+WINEQT_PLUGIN_PATH="$(winpath "$kit/plugins")"
+export WINEQT_PLUGIN_PATH
 export WINEQT_QPA_PLATFORM=offscreen
 fontdir="$(dirname "$(fc-match -f '%{file}' 'Liberation Sans' 2>/dev/null || true)")"
-if [ -d "$fontdir" ]; then export WINEQT_QPA_FONTDIR="$(winpath "$fontdir")"; fi
+if [ -d "$fontdir" ]; then
+  WINEQT_QPA_FONTDIR="$(winpath "$fontdir")"
+  export WINEQT_QPA_FONTDIR
+fi
 
 # --- 1. the suites, from the build folder (drive Z:)
 logs="$build/wine-logs"
@@ -117,7 +124,7 @@ for exe in "${programs[@]}"; do
     (cd "$build" && timeout 600 "$wine" "$exe" -o "$(winpath "$log"),txt" \
       >"$log.stdout" 2>&1) || status=$?
     totals="$(tr -d '\r' <"$log" 2>/dev/null | sed -nE 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 \2 \3/p')"
-    read -r ok bad skipped <<<"${totals:-0 0 0}"
+    read -r ok bad _ <<<"${totals:-0 0 0}"
     ran=$((ok + bad))
     qtests=$((qtests + ran))
     qtest_programs=$((qtest_programs + 1))
@@ -148,19 +155,27 @@ unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM
 
 # --- 2 and 3: the packages as a user gets them
 # shellcheck source=scripts/windows-e2e.sh
+# shellcheck disable=SC1091
 source "$root/scripts/windows-e2e.sh"
 e2e_result="the zip's program failed"
 if e2e_zip; then e2e_result="the zip's program reached the far end of COM1"; fi
+decode_result="kestrava-decode failed"
+if e2e_decode; then decode_result="kestrava-decode read a log named in UTF-8 and drew it"; fi
+dpi_result="the layout at 150 % was out of proportion"
+if e2e_dpi; then dpi_result="at 150 % its windows kept their proportions"; fi
 setup_result="the installer failed"
-if e2e_setup; then setup_result="the installer installed silently, its program started"; fi
+if e2e_setup; then
+  setup_result="the installer installed silently, its program started, the uninstaller removed it"
+fi
 
 summary="$gtests tests from $gtest_programs GoogleTest programs, $qtests test functions from $qtest_programs Qt Test programs"
-if [ ${#failed_programs[@]} -eq 0 ] && [ "$e2e_ok" = 1 ] && [ "$setup_ok" = 1 ]; then
-  echo "Windows (Wine): $summary, all passed; $e2e_result; $setup_result"
+if [ ${#failed_programs[@]} -eq 0 ] && [ "$e2e_ok" = 1 ] && [ "$decode_ok" = 1 ] &&
+  [ "$dpi_ok" = 1 ] && [ "$setup_ok" = 1 ]; then
+  echo "Windows (Wine): $summary, all passed; $e2e_result; $decode_result; $dpi_result; $setup_result"
 else
   failed=""
   if [ ${#failed_programs[@]} -gt 0 ]; then failed=" (failed: ${failed_programs[*]})"; fi
   echo "Windows (Wine): $summary, $((gtests + qtests - passed)) failed or not run$failed;" \
-    "$e2e_result; $setup_result"
+    "$e2e_result; $decode_result; $dpi_result; $setup_result"
   exit 1
 fi

@@ -3,11 +3,18 @@
 # zip_file, setup, root, pids and DISPLAY). Each check says where it stopped.
 #   e2e_zip    the zip unpacked; kestrava.exe with COM1 on a pseudo-terminal: the password,
 #              the menu's "Car diagnostics", CommPort > Port Open, typed text at the far end
+#   e2e_decode the zip's kestrava-decode.exe on a log whose name is not Latin-1: the summary
+#              and the timeline picture, drawn with the fonts of %WINDIR%\Fonts
+#   e2e_dpi    the same program at 150 % (Windows' LogPixels 144): its password window is half
+#              as large again as at 100 %, the designed layout in proportion
 #   e2e_setup  the installer with /S; the installed program starts; the uninstaller (/S)
 #              removes it
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154,SC2034
 e2e_ok=0
+dpi_ok=0
+decode_ok=0
 setup_ok=0
+e2e_program=""
 e2e_log="$build/wine-logs/e2e.log"
 e2e_text="kestrava-e2e-typed"
 
@@ -38,6 +45,11 @@ e2e_keys() {
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   sleep 0.3
   xdotool "$@"
+}
+
+# The size of window $1, as "WIDTHxHEIGHT".
+e2e_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
 }
 
 # The running program, ended; Wine's server with it.
@@ -75,10 +87,11 @@ e2e_zip() {
   # Started from its own folder, with nothing of the kit or the build in reach.
   (cd "$(dirname "$exe")" && exec "$wine" kestrava.exe >"$build/wine-logs/kestrava-zip.log" 2>&1) &
   app=$!
-  pids+=($app)
+  pids+=("$app")
 
   id="$(e2e_window "Password challenge" 90)" || { e2e_stop $app; return 1; }
-  e2e_say "password challenge shown"
+  e2e_program="$exe"
+  e2e_say "password challenge shown: $(e2e_size "$id")"
   e2e_keys "$id" type --delay 80 460317
   xdotool key Return
   id="$(e2e_window "Kestrava Menu" 30)" || { e2e_stop $app; return 1; }
@@ -109,6 +122,69 @@ e2e_zip() {
   return 1
 }
 
+e2e_decode() {
+  local dir="$work/decode" exe log="Ωmega-電梯.LOG" status=0 line
+  exe="$(find "$work/zip" -name kestrava-decode.exe -print -quit)"
+  if [ -z "$exe" ]; then return 1; fi
+  mkdir -p "$dir"
+  # One complete frame: the header, eight lines of sixteen cells, a velocity reading.
+  {
+    printf 'PMI #  = = = = = = = = = = = = = = = =\r\n'
+    for line in 1 2 3 4 5 6 7 8; do printf 'PMI %s  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 \r\n' "$line"; done
+    printf '> vel\r\nVEL =    0\r\n> '
+  } >"$dir/$log"
+  # Windows keeps its fonts there (Arial and the like); Liberation Sans stands in for them.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  fc-list ':family=Liberation Sans' file | cut -d: -f1 | while read -r f; do cp "$f" "$fonts/"; done
+  (cd "$dir" && "$wine" "$exe" "$log" --summary --timeline "$log.png" >summary.txt 2>errors.txt) ||
+    status=$?
+  e2e_say "kestrava-decode: status $status, $(tr -d '\r' <"$dir/summary.txt" | sed -n 3p)$(cat "$dir/errors.txt")"
+  if [ "$status" -eq 0 ] && tr -d '\r' <"$dir/summary.txt" | grep -qx "File: $log" &&
+    tr -d '\r' <"$dir/summary.txt" | grep -qx "Frames: 1 complete, 0 incomplete" &&
+    [ -s "$dir/$log.png" ]; then
+    cp "$dir/$log.png" "$build/wine-logs/decode-timeline.png"
+    decode_ok=1
+    return 0
+  fi
+  return 1
+}
+
+# Windows' display scale, as its logical pixels per inch (96 is 100 %), for the next start.
+e2e_scale() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >/dev/null 2>&1
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w || true
+}
+
+e2e_dpi() {
+  local app id sizes=()
+  if [ -z "$e2e_program" ]; then return 1; fi
+  for dpi in 96 144; do
+    e2e_scale "$dpi"
+    (cd "$(dirname "$e2e_program")" && exec "$wine" kestrava.exe >/dev/null 2>&1) &
+    app=$!
+    pids+=("$app")
+    id="$(e2e_window "Password challenge" 90)" || { e2e_stop $app; e2e_scale 96; return 1; }
+    sleep 1
+    sizes+=("$(e2e_size "$id")")
+    e2e_stop $app
+  done
+  e2e_scale 96
+  e2e_say "password challenge at 100 %: ${sizes[0]}, at 150 %: ${sizes[1]}"
+  local w1 h1 w2 h2
+  IFS=x read -r w1 h1 <<<"${sizes[0]}"
+  IFS=x read -r w2 h2 <<<"${sizes[1]}"
+  # Half as large again, give or take the rounding of each control's place (2 pixels).
+  if [ $((2 * w2 - 3 * w1)) -le 4 ] && [ $((3 * w1 - 2 * w2)) -le 4 ] &&
+    [ $((2 * h2 - 3 * h1)) -le 4 ] && [ $((3 * h1 - 2 * h2)) -le 4 ]; then
+    dpi_ok=1
+    return 0
+  fi
+  return 1
+}
+
 e2e_setup() {
   local installed programs app
   # The uninstall key and the Start menu live where Wine keeps Program Files and ProgramData.
@@ -134,7 +210,7 @@ e2e_setup() {
 
   (cd "$installed" && exec "$wine" kestrava.exe >"$build/wine-logs/kestrava-installed.log" 2>&1) &
   app=$!
-  pids+=($app)
+  pids+=("$app")
   if ! e2e_window "Kestrava" 90 >/dev/null; then
     e2e_stop $app
     return 1
@@ -148,7 +224,7 @@ e2e_setup() {
   local deadline=$((SECONDS + 60))
   while [ $SECONDS -lt $deadline ] && [ -e "$installed/kestrava.exe" ]; do sleep 1; done
   if [ -e "$installed" ] || [ -e "$programs" ]; then
-    e2e_say "the uninstaller left $(ls "$installed" "$programs" 2>/dev/null | head -5)"
+    e2e_say "the uninstaller left $(find "$installed" "$programs" 2>/dev/null | head -5)"
     return 1
   fi
   e2e_say "the uninstaller removed it"

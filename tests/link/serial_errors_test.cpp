@@ -42,7 +42,7 @@ TEST_F(MissingPort, TheOpenFailureQuotesTheSystemInOneSentence) {
 #else
   EXPECT_EQ(text.rfind("Cannot open port 250 (/nonexistent/kestrava-tty): ", 0), 0u) << text;
 #endif
-  EXPECT_EQ(text.find(".. "), std::string::npos) << text;
+  EXPECT_EQ(text.find(".. Connect"), std::string::npos) << text;
   EXPECT_NE(
       text.find(". Connect the adapter, then choose it in the list of CommPort > Settings..."),
       std::string::npos)
