@@ -10,7 +10,7 @@
 #   KESTRAVA_QT_WINDOWS_CACHE     the cache folder (default ${XDG_CACHE_HOME:-~/.cache}/kestrava)
 #
 # From source: Debian's qt6-base 6.4.2 through a temporary deb-src entry, host tools (moc, rcc,
-# uic) from Debian's own Qt 6.4.2; about 15 minutes of a 2-core machine. Needs root or sudo for
+# uic) from Debian's own Qt 6.4.2; 15 to 30 minutes of a 2-core machine. Needs root or sudo for
 # apt-get. Everything this script says goes to standard error.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -147,7 +147,7 @@ nice -n 19 cmake -S "$qtbase" -B "$work/build-qtbase" -G Ninja \
   -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
   -DFEATURE_androiddeployqt=OFF >"$work/qtbase-configure.log"
-say "building qtbase (about 15 minutes on 2 cores)"
+say "building qtbase (15 to 30 minutes on 2 cores)"
 if ! nice -n 19 cmake --build "$work/build-qtbase" --parallel "$jobs" >"$work/qtbase-build.log"; then
   tail -30 "$work/qtbase-build.log" >&2
   exit 1
