@@ -18,6 +18,12 @@ void ensureGuiApplication() {
   static char name[] = "kestrava-decode";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+  // Offscreen, Qt reads its fonts from one folder: Windows' own.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("WINDIR")) {
+    qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+  }
+#endif
   // Qt's notes about the desktop it runs on (no runtime folder, fonts) are no concern of a
   // program that only draws a picture: standard error stays for the program's own lines.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -29,7 +35,8 @@ void ensureGuiApplication() {
 }
 
 QFont sized(int pixels, bool bold) {
-  QFont font("Liberation Sans");
+  QFont font;
+  font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;

@@ -1,5 +1,6 @@
 #include "link/serial_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -99,6 +100,14 @@ std::string deviceForPort(int port) {
 
 std::string deviceNamed(std::string_view name) {
 #ifdef _WIN32
+  // "com10" becomes "COM10": the serial library reaches ports from COM10 up through their
+  // "\\.\" name, which it makes for names that start with "COM" only.
+  const bool comName = name.size() > 3 && (name[0] == 'c' || name[0] == 'C') &&
+                       (name[1] == 'o' || name[1] == 'O') && (name[2] == 'm' || name[2] == 'M') &&
+                       std::all_of(name.begin() + 3, name.end(), [](char c) {
+                         return std::isdigit(static_cast<unsigned char>(c));
+                       });
+  if (comName) return "COM" + std::string(name.substr(3));
   return std::string(name);
 #else
   const auto startsWith = [name](std::string_view head) {

@@ -29,7 +29,8 @@ std::string formatSettings(const LineSettings& settings);
 // /dev/ttyS<port - 1> (port 1 is the first serial port, /dev/ttyS0).
 std::string deviceForPort(int port);
 
-// The device a name typed for a port stands for. On Windows the name as it stands ("COM7").
+// The device a name typed for a port stands for. On Windows the name as it stands ("COM7",
+// "\\.\COM12"), a port name in capitals ("com12" is "COM12").
 // Elsewhere an absolute path, or one from "./" or "../", as it stands; any other name lies in
 // /dev: "ttyUSB0" is /dev/ttyUSB0, "serial/by-id/usb-FTDI..." is /dev/serial/by-id/usb-FTDI...
 std::string deviceNamed(std::string_view name);

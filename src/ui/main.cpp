@@ -6,11 +6,13 @@
 #include "shell/module21.h"
 #include "ui/command_line.h"
 #include "ui/end_on_signals.h"
+#include "ui/font_families.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
 
 int main(int argc, char** argv) {
   if (const auto answered = kestrava::ui::answerCommandLine(argc, argv)) return *answered;
+  kestrava::ui::useDesktopFontStandIns();
   QApplication qt(argc, argv);
   kestrava::ui::displayReached();
   QApplication::setApplicationName("Kestrava");

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/font_families.h"
+
 namespace kestrava::ui {
 namespace {
 
@@ -59,8 +61,7 @@ QColor toQColor(form::Color c, const QPalette& palette) {
 
 QFont toQFont(const form::Font& f) {
   QFont font;
-  font.setFamilies(
-      {QString::fromStdString(f.family), "Liberation Sans", "Arial", "DejaVu Sans", "Sans Serif"});
+  font.setFamilies(familiesFor(f.family));
   font.setPointSizeF(f.points);
   font.setBold(f.bold);
   // Latin-1 text needs no shaping: skipping it takes a third off laying out and drawing what

@@ -35,8 +35,7 @@ inline QString fromSystemText(const std::string& text) {
 QString captionText(const std::string& caption);
 
 QColor toQColor(form::Color c, const QPalette& palette);
-// "MS Sans Serif" is not on a Linux desktop: Liberation Sans (Arial's widths, close to the
-// designed font's) takes its place, DejaVu Sans where that is missing too.
+// The designed font in the families that draw it on this system (ui/font_families.h).
 QFont toQFont(const form::Font& f);
 void paintBackground(QWidget* w, form::Color color);
 

@@ -39,6 +39,10 @@ TEST(PortField, NumbersDevicesAndNames) {
        "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
 #ifdef _WIN32
       {"COM7", 0, "COM7"},
+      {"com12", 0, "COM12"},
+      {"Com256", 0, "COM256"},
+      {"\\\\.\\COM10", 0, "\\\\.\\COM10"},
+      {"comport", 0, "comport"},
       {"ttyUSB0", 0, "ttyUSB0"},
 #else
       {"ttyUSB0", 0, "/dev/ttyUSB0"},

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -38,6 +34,10 @@ inline DecodeResult decodeLog(const std::vector<std::string>& args) {
 }
 
 #ifdef KESTRAVA_DECODE_PATH
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The kestrava-decode program itself run with `args`, its environment the test's with `env`
 // ("NAME=value") added; its standard output and error gathered whole. A program that cannot be
 // started exits 127.

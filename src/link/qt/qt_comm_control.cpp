@@ -1,5 +1,7 @@
 #include "link/qt/qt_comm_control.h"
 
+#include "link/qt/serial_errors.h"
+
 #ifdef __linux__
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -107,7 +109,7 @@ Status QtCommControl::apply(const LineSettings& s) {
                   serial_.setStopBits(toStopBits(s.stopBits));
   if (ok) return Status::ok();
   return Status::failure("The settings \"" + formatSettings(s) + "\" cannot be applied to " +
-                         device() + ": " + serial_.errorString().toStdString());
+                         device() + ": " + systemErrorText(serial_));
 }
 
 Status QtCommControl::setPortOpen(bool open) {
@@ -185,7 +187,7 @@ std::string QtCommControl::openFailureText(QSerialPort::SerialPortError error) c
   const std::string dev = device();
   const std::string port =
       device_.empty() ? "port " + std::to_string(port_) + " (" + dev + ")" : dev;
-  std::string text = "Cannot open " + port + ": " + serial_.errorString().toStdString() + ".";
+  std::string text = "Cannot open " + port + ": " + systemErrorText(serial_) + ".";
   if (error == QSerialPort::DeviceNotFoundError) {
     text += " Connect the adapter, then choose it in the list of CommPort > Settings...";
 #ifndef Q_OS_WIN
@@ -216,8 +218,7 @@ Status QtCommControl::Output(std::string_view data) {
   }
   const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
   if (serial_.write(bytes) != bytes.size()) {
-    return Status::failure("Cannot send to " + device() + ": " +
-                           serial_.errorString().toStdString());
+    return Status::failure("Cannot send to " + device() + ": " + systemErrorText(serial_));
   }
   return Status::ok();
 }
@@ -341,7 +342,7 @@ qint64 QtCommControl::waitingInDevice() const {
 }
 
 void QtCommControl::onError(QSerialPort::SerialPortError error) {
-  if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+  if (!meansDeviceGone(error)) return;
   if (!serial_.isOpen()) return;
   // The system's own words for it ("Input/output error", or a stale text of an earlier call)
   // tell the user nothing: what matters is which device went.
