@@ -17,21 +17,7 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 build="${KESTRAVA_WINDOWS_BUILD_DIR:-build-mingw}"
 
-packages=(wine64 wine xvfb xdotool python3 unzip)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+bash scripts/deps.sh wine64 wine xvfb xdotool python3 unzip
 
 # --- the build, the packages and the test programs, from one configuration
 KESTRAVA_WINDOWS_BUILD_DIR="$build" KESTRAVA_WINDOWS_TARGETS=all bash scripts/package-windows.sh

@@ -64,7 +64,8 @@ std::size_t TimelineBins::bin(double at) const {
   return static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(kBins - 1)));
 }
 
-void TimelineBins::add(std::size_t cell, double from, double to, bool high) {
+template <typename Share>
+void TimelineBins::spread(double from, double to, Share share) {
   from = std::max(from, start_);
   if (to <= from) return;
   reach(to);
@@ -72,22 +73,22 @@ void TimelineBins::add(std::size_t cell, double from, double to, bool high) {
     const double begin = start_ + static_cast<double>(b) * width_;
     const double overlap = std::min(to, begin + width_) - std::max(from, begin);
     if (overlap <= 0) break;
-    known_[cell][b] += static_cast<float>(overlap);
-    if (high) high_[cell][b] += static_cast<float>(overlap);
+    share(b, static_cast<float>(overlap));
   }
 }
 
+void TimelineBins::add(std::size_t cell, double from, double to, bool high) {
+  spread(from, to, [&](std::size_t b, float overlap) {
+    known_[cell][b] += overlap;
+    if (high) high_[cell][b] += overlap;
+  });
+}
+
 void TimelineBins::addVelocity(double from, double to, int fpm) {
-  from = std::max(from, start_);
-  if (to <= from) return;
-  reach(to);
-  for (std::size_t b = bin(from); b < kBins; ++b) {
-    const double begin = start_ + static_cast<double>(b) * width_;
-    const double overlap = std::min(to, begin + width_) - std::max(from, begin);
-    if (overlap <= 0) break;
-    velocityKnown_[b] += static_cast<float>(overlap);
+  spread(from, to, [&](std::size_t b, float overlap) {
+    velocityKnown_[b] += overlap;
     velocityTop_[b] = std::max(velocityTop_[b], static_cast<float>(fpm));
-  }
+  });
 }
 
 void TimelineBins::mark(bool fault, double at) {

@@ -43,6 +43,10 @@ class TimelineBins {
 
  private:
   void reach(double to);
+  // Hands `share(bin, seconds)` each bin that [from, to) overlaps, with the overlap, after
+  // growing the bins to reach `to`.
+  template <typename Share>
+  void spread(double from, double to, Share share);
   void halve();
   std::size_t bin(double at) const;
 
