@@ -107,6 +107,7 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& args, std::
 
 namespace {
 
+#if defined(__linux__)
 // Qt's messages about its platform, held back until the display is reached: when it cannot be,
 // the one line below says all a technician needs instead of Qt's several.
 QStringList& heldBack() {
@@ -125,6 +126,8 @@ void pass(QtMsgType type, const QMessageLogContext& context, const QString& mess
     std::fprintf(stderr, "%s\n", qPrintable(message));
   }
 }
+
+#endif
 
 void explainMissingDisplay() {
 #if defined(__linux__)
