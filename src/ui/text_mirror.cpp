@@ -56,8 +56,14 @@ void TextMirror::watch(form::TextBox& box, Edit* widget) {
 
 void TextMirror::markBehind(form::TextBox& box) {
   behind_.insert(&box);
+  // Once a frame is asked for, the next one brings every box that can be seen up to date: the
+  // hundreds of edits a second of a busy terminal need not ask again whether it can be seen.
+  if (frameAsked_) return;
   // A box nobody can see asks for no frame: it catches up when it can be seen.
-  if (canBeSeen(widgets_.at(&box))) frameWanted_();
+  if (canBeSeen(widgets_.at(&box))) {
+    frameAsked_ = true;
+    frameWanted_();
+  }
 }
 
 void TextMirror::flush(form::TextBox& box) {
@@ -65,6 +71,7 @@ void TextMirror::flush(form::TextBox& box) {
 }
 
 void TextMirror::flushVisible() {
+  frameAsked_ = false;
   std::set<form::TextBox*> unseen;
   for (form::TextBox* box : std::exchange(behind_, {})) {
     // A box that cannot be seen (hidden, or covered whole by a panel in front of it, as the
@@ -91,18 +98,24 @@ void TextMirror::sync(form::TextBox& box) {
   if (shown != text) {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       QTextCursor cursor(plain->document());
+      // Each edit is an edit block: a cursor placed inside one does not lay out its block to
+      // learn where it stands on screen, which the layout after the edit would throw away.
       // The dropped head goes first, as an edit of its own: the text that stays keeps its
       // blocks and their layout, and only what is new is laid out.
       if (const std::size_t dropped = form::droppedHead(shown, text)) {
+        cursor.beginEditBlock();
         cursor.setPosition(static_cast<int>(dropped), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        cursor.endEditBlock();
         shown.erase(0, dropped);
       }
       const auto [head, tail] = form::commonEnds(shown, text);
+      cursor.beginEditBlock();
       cursor.setPosition(static_cast<int>(head));
       cursor.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
       cursor.insertText(
           toDisplay(std::string_view(text).substr(head, text.size() - head - tail), true));
+      cursor.endEditBlock();
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
       line->setText(toDisplay(text, false));
     }

@@ -33,7 +33,10 @@ class TextMirror {
   void flush(form::TextBox& box);
   // Brings the widget of every box that can be seen up to its box.
   void flushVisible();
-  void clear() { behind_.clear(); }
+  void clear() {
+    behind_.clear();
+    frameAsked_ = false;
+  }
 
  private:
   template <class Edit>
@@ -46,6 +49,7 @@ class TextMirror {
   std::function<void()> frameWanted_;
   std::map<const form::TextBox*, QWidget*> widgets_;
   std::set<form::TextBox*> behind_;
+  bool frameAsked_ = false;                            // a frame is asked for and not shown yet
   std::map<const form::TextBox*, std::string> shown_;  // what each widget shows
 };
 
