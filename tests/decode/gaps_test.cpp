@@ -131,9 +131,12 @@ TEST(DecodeGaps, ThePictureLeavesAGapBlank) {
   EXPECT_TRUE(traceAt(x(before))) << "350 ft/min before the break";
   EXPECT_TRUE(traceAt(x(after))) << "350 ft/min after the break";
   EXPECT_FALSE(traceAt(x(middle))) << "no velocity known during the break";
+  // Blank from the velocity lane down through the signal lanes, away from the words that name
+  // the gap in its middle (their strokes depend on the fonts the system has).
+  const int quiet = x(kT0 + 100'000);
   for (int y = timeline::kVelocityTop; y < timeline::kTop + 3 * timeline::kRow; y += 3) {
-    const QColor seen = image.pixelColor(x(middle), y);
-    EXPECT_GE(seen.lightness(), 235) << "blank, or faint words, at " << y;
+    const QColor seen = image.pixelColor(quiet, y);
+    EXPECT_GE(seen.lightness(), 235) << "blank at " << y;
   }
 }
 
