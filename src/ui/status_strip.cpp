@@ -20,6 +20,8 @@ StatusStripView::StatusStripView(CoreLink& link, form::StatusStrip& strip, QWidg
     : QLabel(parent), link_(link), strip_(strip) {
   setObjectName("statusStrip");
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  // Opaque: a new age repaints the strip alone, not the window behind it.
+  setAutoFillBackground(true);
   setContentsMargins(kMarginPx, 0, kMarginPx, 0);
   setTextFormat(Qt::PlainText);
   // A long line ends in "..." at the right edge (the tooltip holds all of it) instead of
