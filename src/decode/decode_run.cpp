@@ -14,6 +14,7 @@
 #include "decode/timeline_png.h"
 #include "decode/times_reader.h"
 #include "decode/visit_span.h"
+#include "runtime/utf8_path.h"
 
 namespace kestrava::decode {
 namespace {
@@ -21,19 +22,14 @@ namespace {
 constexpr std::size_t kReadBlock = 1 << 20;
 constexpr const char* kProgram = "kestrava-decode: ";
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code code;
-  return std::filesystem::equivalent(fromUtf8(a), fromUtf8(b), code) && !code;
-}
-
 // An output named after the log or its times file would replace what it is made from.
 std::string overwritesInput(const DecodeOptions& options, const std::string& timesName) {
   for (const auto& output : {options.csv, options.timeline}) {
     if (!output || *output == "-") continue;
-    if (sameFile(*output, options.log)) return *output + " is the log itself";
-    if (sameFile(*output, timesName)) return *output + " is the log's times file";
+    if (form::sameFile(*output, options.log)) return *output + " is the log itself";
+    if (form::sameFile(*output, timesName)) return *output + " is the log's times file";
   }
-  if (options.csv && options.timeline && sameFile(*options.csv, *options.timeline)) {
+  if (options.csv && options.timeline && form::sameFile(*options.csv, *options.timeline)) {
     return "--csv and --timeline name the same file " + *options.csv;
   }
   return {};
@@ -45,11 +41,11 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
   const std::string& name = options.log;
   const std::string timesName = name + ".times";
   std::error_code code;
-  if (std::filesystem::is_directory(fromUtf8(name), code)) {
+  if (std::filesystem::is_directory(form::utf8Path(name), code)) {
     err << kProgram << "cannot read " << name << ": it is a directory\n";
     return kCannotRead;
   }
-  std::ifstream log(fromUtf8(name), std::ios::binary);
+  std::ifstream log(form::utf8Path(name), std::ios::binary);
   if (!log) {
     err << kProgram << "cannot read " << name << ": " << std::strerror(errno) << "\n";
     return kCannotRead;
@@ -59,7 +55,7 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
     return kBadArguments;
   }
   // A log still being recorded is read as far as it reached when decoding began.
-  const std::uint64_t size = std::filesystem::file_size(fromUtf8(name), code);
+  const std::uint64_t size = std::filesystem::file_size(form::utf8Path(name), code);
   if (code) {
     err << kProgram << "cannot read " << name << ": " << code.message() << "\n";
     return kCannotRead;
@@ -68,8 +64,8 @@ int runDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
   std::ifstream timesFile;
   std::unique_ptr<TimesReader> times;
   std::string timesNote = "no times file";
-  if (std::filesystem::exists(fromUtf8(timesName), code)) {
-    timesFile.open(fromUtf8(timesName), std::ios::binary);
+  if (std::filesystem::exists(form::utf8Path(timesName), code)) {
+    timesFile.open(form::utf8Path(timesName), std::ios::binary);
     if (timesFile) {
       times = std::make_unique<TimesReader>(timesFile, size);
       timesNote = "from " + timesName;

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <random>
 
-namespace kestrava::decode {
+#include "runtime/utf8_path.h"
 
-std::filesystem::path fromUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
+namespace kestrava::decode {
 
 OutputFile::~OutputFile() {
   if (temporary_.empty() || committed_) return;
@@ -18,7 +16,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::prepare(const std::string& path, std::string& why) {
-  target_ = fromUtf8(path);
+  target_ = form::utf8Path(path);
   std::error_code code;
   if (std::filesystem::is_directory(target_, code)) {
     why = "it is a directory";
@@ -46,8 +44,7 @@ bool OutputFile::prepare(const std::string& path, std::string& why) {
 }
 
 std::string OutputFile::temporaryName() const {
-  const std::u8string name = temporary_.u8string();
-  return std::string(name.begin(), name.end());
+  return form::utf8Name(temporary_);
 }
 
 bool OutputFile::commit(std::string& why) {

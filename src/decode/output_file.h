@@ -33,7 +33,4 @@ class OutputFile {
   bool committed_ = false;
 };
 
-// A UTF-8 file name as a path.
-std::filesystem::path fromUtf8(const std::string& path);
-
 }  // namespace kestrava::decode

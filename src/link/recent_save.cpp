@@ -7,12 +7,12 @@
 // (a full disk) leaves the old files as they were. "No" in the replace question extends them.
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "link/form1.h"
 #include "link/times_file.h"
 #include "runtime/file_replacement.h"
+#include "runtime/utf8_path.h"
 #include "shell/app.h"
 
 namespace kestrava {
@@ -25,14 +25,6 @@ form::FileDialogSpec recentDialog() {
   dialog.defaultExt = "LOG";
   dialog.fileName = "";
   return dialog;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ignored;
-  return std::filesystem::equivalent(std::filesystem::path(std::u8string(a.begin(), a.end())),
-                                     std::filesystem::path(std::u8string(b.begin(), b.end())),
-                                     ignored);
 }
 
 // The new log: the old one first when it is kept, then the recent text. Arrival offsets count
@@ -76,7 +68,7 @@ void Form1::Form1_MSaveRecent_Click() {
   ask.replaceDefault = form::Answer::No;
   // Written into, the open log would no longer be what was received.
   ask.refuse = [this](const std::string& chosen) {
-    if (LogFileNo == 0 || !sameFile(chosen, LogFileName)) return false;
+    if (LogFileNo == 0 || !form::sameFile(chosen, LogFileName)) return false;
     app_.msgBox("The log file is open - " + chosen, form::Buttons::OK, form::Icon::Exclamation);
     return true;
   };

@@ -4,22 +4,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/utf8_path.h"
+
 namespace kestrava::link {
-namespace {
-
-std::filesystem::path fromUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-}  // namespace
-
 std::string timesLine(std::uint64_t offset, std::int64_t utcMs) {
   return std::to_string(offset) + ' ' + std::to_string(utcMs) + '\n';
 }
 
 form::FileError fileLength(const std::string& path, std::uint64_t& length) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(fromUtf8(path), error);
+  const std::uintmax_t size = std::filesystem::file_size(form::utf8Path(path), error);
   if (error) return error.message() + ": " + path;
   length = size;
   return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/file_io.h"
+#include "runtime/utf8_path.h"
 
 namespace kestrava::form {
 namespace {
@@ -18,22 +19,13 @@ std::string describe(int error, const std::string& path) {
   return std::string(std::strerror(error)) + ": " + path;
 }
 
-std::filesystem::path fromUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-std::string toUtf8(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
 // The file a name stands for: the target of a symbolic link, the name itself otherwise.
 std::string followed(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path name = fromUtf8(path);
+  const std::filesystem::path name = utf8Path(path);
   if (!std::filesystem::is_symlink(std::filesystem::symlink_status(name, error))) return path;
   const std::filesystem::path target = std::filesystem::weakly_canonical(name, error);
-  return error ? path : toUtf8(target);
+  return error ? path : utf8Name(target);
 }
 
 FileError writeAll(int fd, std::string_view bytes, const std::string& path) {
@@ -58,7 +50,7 @@ FileReplacement::~FileReplacement() {
 FileError FileReplacement::begin() {
   abandon();
   std::error_code error;
-  const auto status = std::filesystem::status(fromUtf8(path_), error);
+  const auto status = std::filesystem::status(utf8Path(path_), error);
   if (std::filesystem::is_directory(status)) return describe(EISDIR, path_);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return "Not a plain file: " + path_;
