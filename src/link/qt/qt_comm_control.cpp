@@ -51,6 +51,7 @@ bool deniedToUser(const std::string& device) {
 
 QtCommControl::QtCommControl(QObject* parent) : QObject(parent) {
   settings_ = *parseSettings(kDefaultSettings);
+  clock_.start();
   connect(&serial_, &QSerialPort::readyRead, this, &QtCommControl::receiveLater);
   connect(&serial_, &QSerialPort::errorOccurred, this, &QtCommControl::onError);
   connect(&serial_, &QSerialPort::bytesWritten, this, [this] {
@@ -255,7 +256,7 @@ void QtCommControl::receiveLater() {
   // A small piece soon after the last event: the line is streaming, and this piece waits with
   // those that follow until the hold is over.
   if (!streaming_ && sinceRaised_.isValid() && serial_.isOpen() &&
-      serial_.bytesAvailable() < kReadHoldBelow && !lineIsFast()) {
+      serial_.bytesAvailable() < kReadHoldBelow && !rate_.fast(clock_.elapsed())) {
     const qint64 since = sinceRaised_.elapsed();
     if (since < kReadHoldMs) {
       streaming_ = true;
@@ -275,31 +276,13 @@ void QtCommControl::raiseReceived() {
   if (waiting == 0) return;
   raiseEvent(comm::kEvReceive);
   sinceRaised_.start();
-  countRaised(waiting);
+  rate_.count(waiting, clock_.elapsed());
   // Held after the handler: reading the port (Input) lets QSerialPort listen again.
-  if (waiting >= kReadHoldBelow || lineIsFast()) {
+  if (waiting >= kReadHoldBelow || rate_.fast(clock_.elapsed())) {
     streaming_ = false;
   } else if (streaming_) {
     holdReads(kReadHoldMs);
   }
-}
-
-void QtCommControl::countRaised(qint64 bytes) {
-  if (!rateWindow_.isValid() || rateWindow_.elapsed() >= kRateWindowMs) {
-    const bool adjacent = rateWindow_.isValid() && rateWindow_.elapsed() < 2 * kRateWindowMs;
-    lastWindowBytes_ = adjacent ? windowBytes_ : 0;
-    windowBytes_ = 0;
-    rateWindow_.start();
-  }
-  windowBytes_ += bytes;
-}
-
-bool QtCommControl::lineIsFast() const {
-  if (!rateWindow_.isValid()) return false;
-  const qint64 age = rateWindow_.elapsed();
-  if (age >= 2 * kRateWindowMs) return false;
-  if (age >= kRateWindowMs) return windowBytes_ >= kReadHoldBelow;  // now the last window
-  return windowBytes_ >= kReadHoldBelow || lastWindowBytes_ >= kReadHoldBelow;
 }
 
 QSocketNotifier* QtCommControl::readNotifier() {

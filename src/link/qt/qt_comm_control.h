@@ -9,6 +9,7 @@
 
 #include "link/comm_control.h"
 #include "link/qt/qt_port_list.h"
+#include "link/qt/read_rate.h"
 #include "link/serial_settings.h"
 
 namespace kestrava::link {
@@ -88,10 +89,6 @@ class QtCommControl : public QObject, public CommControl {
   // QSerialPort's notifier for incoming data: paused while reads are held back.
   QSocketNotifier* readNotifier();
   void holdReads(int ms);
-  // Counts the bytes of a receive event towards the line's rate.
-  void countRaised(qint64 bytes);
-  // Whether kReadHoldBelow bytes or more came within the present or the last rate window.
-  bool lineIsFast() const;
   void resumeReads();
   // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).
   qint64 waitingInDevice() const;
@@ -118,9 +115,8 @@ class QtCommControl : public QObject, public CommControl {
   bool receivePending_ = false;
   bool streaming_ = false;  // reads are held after each event
   QElapsedTimer sinceRaised_;
-  QElapsedTimer rateWindow_;
-  qint64 windowBytes_ = 0;
-  qint64 lastWindowBytes_ = 0;
+  QElapsedTimer clock_;  // started with the component: the read rate's time
+  ReadRate rate_{kReadHoldBelow, kRateWindowMs};
   std::string leftover_;  // read before the device went away, not yet taken by Input()
 };
 
