@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -44,6 +45,39 @@ class PaintCount : public QObject {
   }
 };
 
+// Counts what each turn of the main thread's event loop woke up for: the first event it
+// delivers after the dispatcher was entered, by kind and receiver.
+class WakeCause : public QObject {
+ public:
+  std::map<std::string, long> byCause;
+  explicit WakeCause(QCoreApplication& qt) {
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+            [this] { fresh_ = true; });
+    qt.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!fresh_) return false;
+    fresh_ = false;
+    QObject* named = o;
+    while (named && named->objectName().isEmpty() && named->parent()) named = named->parent();
+    QString who = named && !named->objectName().isEmpty() ? named->objectName()
+                                                          : o->metaObject()->className();
+    if (auto* t = qobject_cast<QTimer*>(o)) {
+      who += QString(" %1ms %2")
+                 .arg(t->interval())
+                 .arg(t->parent() ? t->parent()->metaObject()->className() : "-");
+    }
+    ++byCause[std::to_string(static_cast<int>(e->type())) + ":" + who.toStdString() + "/" +
+              o->metaObject()->className()];
+    return false;
+  }
+
+ private:
+  bool fresh_ = false;
+};
+
 // Waits in the event loop (the program runs meanwhile).
 void runFor(int ms) {
   QEventLoop loop;
@@ -73,6 +107,7 @@ int main(int argc, char** argv) {
     runFor(3000);  // the first answers arrive, the cycle settles
     PaintCount paints;
     qt.installEventFilter(&paints);
+    WakeCause causes(qt);
     const auto threads0 = bench::wakeUpsByThread();
     const double cpu0 = bench::cpuSeconds();
     QElapsedTimer clock;
@@ -91,6 +126,10 @@ int main(int argc, char** argv) {
     }
     std::printf("; paints/s:");
     for (const auto& [name, n] : paints.byWidget) {
+      if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
+    }
+    std::printf("; turns of the loop by first event/s:");
+    for (const auto& [name, n] : causes.byCause) {
       if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
     }
     // That the session ran: the grid's last frame came through the terminal.

@@ -139,18 +139,29 @@ Status QtCommControl::setPortOpen(bool open) {
 void QtCommControl::startWatching() {
   // A device without modem lines answers UnsupportedOperationError; that only means there is
   // nothing to watch.
-  lastSignals_ = serial_.pinoutSignals();
+  serial_.pinoutSignals();
   modemLines_ = serial_.error() != QSerialPort::UnsupportedOperationError;
   serial_.clearError();
-  errorCounters_ = readCounters(lastCounters_);
+  LineLook first;
+  errorCounters_ = readCounters(first);
+  lastLook_ = look();
   if (modemLines_ || errorCounters_) lineWatch_.start(kLineWatchMs);
 }
 
-bool QtCommControl::readCounters(Counters& out) const {
+bool QtCommControl::readCounters(LineLook& out) const {
 #ifdef __linux__
-  serial_icounter_struct counts{};
-  if (::ioctl(static_cast<int>(serial_.handle()), TIOCGICOUNT, &counts) != 0) return false;
-  out = {counts.frame, counts.parity, counts.overrun, counts.brk, counts.buf_overrun};
+  serial_icounter_struct c{};
+  if (::ioctl(static_cast<int>(serial_.handle()), TIOCGICOUNT, &c) != 0) return false;
+  out.counted = true;
+  out.ctsChanges = c.cts;
+  out.dsrChanges = c.dsr;
+  out.cdChanges = c.dcd;
+  out.rings = c.rng;
+  out.breaks = c.brk;
+  out.framing = c.frame;
+  out.parity = c.parity;
+  out.overruns = c.overrun;
+  out.bufferOverruns = c.buf_overrun;
   return true;
 #else
   (void)out;
@@ -158,30 +169,28 @@ bool QtCommControl::readCounters(Counters& out) const {
 #endif
 }
 
+LineLook QtCommControl::look() {
+  LineLook now;
+  if (modemLines_) {
+    const QSerialPort::PinoutSignals lines = serial_.pinoutSignals();
+    now.cts = lines.testFlag(QSerialPort::ClearToSendSignal);
+    now.dsr = lines.testFlag(QSerialPort::DataSetReadySignal);
+    now.cd = lines.testFlag(QSerialPort::DataCarrierDetectSignal);
+    now.ring = lines.testFlag(QSerialPort::RingIndicatorSignal);
+  }
+  if (errorCounters_) readCounters(now);
+  return now;
+}
+
 void QtCommControl::watchLines() {
   if (!serial_.isOpen()) {
     lineWatch_.stop();
     return;
   }
-  if (modemLines_) {
-    const QSerialPort::PinoutSignals now = serial_.pinoutSignals();
-    const QSerialPort::PinoutSignals changed = now ^ lastSignals_;
-    lastSignals_ = now;
-    if (changed & QSerialPort::ClearToSendSignal) raiseEvent(comm::kEvCts);
-    if (changed & QSerialPort::DataSetReadySignal) raiseEvent(comm::kEvDsr);
-    if (changed & QSerialPort::DataCarrierDetectSignal) raiseEvent(comm::kEvCd);
-    if ((changed & now) & QSerialPort::RingIndicatorSignal) raiseEvent(comm::kEvRing);
-  }
-  Counters now;
-  if (errorCounters_ && readCounters(now)) {
-    const Counters before = lastCounters_;
-    lastCounters_ = now;
-    if (now.brk != before.brk) raiseEvent(comm::kEventBreak);
-    if (now.frame != before.frame) raiseEvent(comm::kEventFrame);
-    if (now.parity != before.parity) raiseEvent(comm::kEventRxParity);
-    if (now.overrun != before.overrun) raiseEvent(comm::kEventOverrun);
-    if (now.bufferOverrun != before.bufferOverrun) raiseEvent(comm::kEventRxOver);
-  }
+  const LineLook now = look();
+  const std::vector<int> events = lineEvents(lastLook_, now);
+  lastLook_ = now;
+  for (const int code : events) raiseEvent(code);
 }
 
 std::string QtCommControl::openFailureText(QSerialPort::SerialPortError error) const {
@@ -270,6 +279,9 @@ void QtCommControl::receiveLater() {
 
 void QtCommControl::raiseReceived() {
   receivePending_ = false;
+  // A break, a framing or parity error or an overrun comes with the bytes it spoiled: it is
+  // told before their receive event, not at the next look at the line.
+  if (errorCounters_ && serial_.isOpen()) watchLines();
   // A port closed meanwhile raises nothing, unless it kept what came before its device went.
   const qint64 waiting =
       static_cast<qint64>(leftover_.size()) + (serial_.isOpen() ? serial_.bytesAvailable() : 0);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "link/comm_control.h"
+#include "link/line_events.h"
 #include "link/qt/qt_port_list.h"
 #include "link/qt/read_rate.h"
 #include "link/serial_settings.h"
@@ -68,7 +69,11 @@ class QtCommControl : public QObject, public CommControl {
   bool watchesErrorCounters() const { return errorCounters_; }
 
   static constexpr int kMaxPendingOutput = 64 * 1024;
-  static constexpr int kLineWatchMs = 50;
+  // How often the modem lines and the driver's counters are looked at. A line that changes and
+  // changes back between two looks is still told where the driver counts its changes, and
+  // receive errors are told with the bytes they came with, so the look need not be frequent:
+  // four wake-ups a second on a laptop's battery instead of twenty.
+  static constexpr int kLineWatchMs = 250;
   // Longer than a frame (WindowView::kFrameMs), so each held event's text is shown at its end,
   // and short enough to have received text on screen within 60 ms.
   static constexpr int kReadHoldMs = 50;
@@ -93,10 +98,9 @@ class QtCommControl : public QObject, public CommControl {
   // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).
   qint64 waitingInDevice() const;
 
-  struct Counters {
-    int frame = 0, parity = 0, overrun = 0, brk = 0, bufferOverrun = 0;
-  };
-  bool readCounters(Counters& out) const;
+  // Reads the driver's counters into `out`; false where the driver keeps none.
+  bool readCounters(LineLook& out) const;
+  LineLook look();
 
   QSerialPort serial_;
   std::int16_t port_ = kDefaultPort;
@@ -109,8 +113,7 @@ class QtCommControl : public QObject, public CommControl {
   QPointer<QSocketNotifier> readNotifier_;
   bool modemLines_ = false;
   bool errorCounters_ = false;
-  QSerialPort::PinoutSignals lastSignals_;
-  Counters lastCounters_;
+  LineLook lastLook_;
   bool txFullReported_ = false;
   bool receivePending_ = false;
   bool streaming_ = false;  // reads are held after each event
