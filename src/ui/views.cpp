@@ -2,7 +2,7 @@
 
 namespace kestrava::ui {
 
-Views::Views(form::Application& app) : app_(app) {}
+Views::Views(form::Application& app) : app_(app), caretRest_(app.platform()) {}
 
 Views::~Views() {
   for (auto& [window, view] : views_) {

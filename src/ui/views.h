@@ -3,6 +3,7 @@
 #include <map>
 
 #include "runtime/application.h"
+#include "ui/caret_rest.h"
 #include "ui/window_view.h"
 
 namespace kestrava::ui {
@@ -21,6 +22,7 @@ class Views : public form::WindowObserver {
 
  private:
   form::Application& app_;
+  CaretRest caretRest_;
   std::map<const form::Window*, WindowView*> views_;
 };
 
