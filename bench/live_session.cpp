@@ -4,7 +4,10 @@
 // and its wake-ups a second, thread by thread. Run it under a display (xvfb-run) to have the
 // window drawn as a user sees it. Prints figures; asserts nothing.
 //
-//   live_session [seconds]
+//   live_session [seconds [causes]]
+//
+// With "causes", also what each turn of the main thread's event loop woke up for (which costs
+// a look at every event, so the CPU figure is then a little higher).
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench_program.h"
@@ -107,7 +111,9 @@ int main(int argc, char** argv) {
     runFor(3000);  // the first answers arrive, the cycle settles
     PaintCount paints;
     qt.installEventFilter(&paints);
-    WakeCause causes(qt);
+    // Naming what woke each turn costs a look at every event: only when asked.
+    std::unique_ptr<WakeCause> causes;
+    if (argc > 2 && std::string(argv[2]) == "causes") causes = std::make_unique<WakeCause>(qt);
     const auto threads0 = bench::wakeUpsByThread();
     const double cpu0 = bench::cpuSeconds();
     QElapsedTimer clock;
@@ -128,9 +134,11 @@ int main(int argc, char** argv) {
     for (const auto& [name, n] : paints.byWidget) {
       if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
     }
-    std::printf("; turns of the loop by first event/s:");
-    for (const auto& [name, n] : causes.byCause) {
-      if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
+    if (causes) {
+      std::printf("; turns of the loop by first event (type:receiver/class)/s:");
+      for (const auto& [name, n] : causes->byCause) {
+        if (n / elapsed >= 0.1) std::printf(" %s %.1f", name.c_str(), n / elapsed);
+      }
     }
     // That the session ran: the grid's last frame came through the terminal.
     std::printf("; the terminal holds %d characters\n", f.Term.length());

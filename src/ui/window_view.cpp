@@ -78,6 +78,9 @@ void WindowView::build() {
 
   if (window.borderStyle() == form::BorderStyle::Fixed) {
     setFixedSize(sizeHint());
+    // The strip of a window of fixed size is of fixed size too: its line, new every second,
+    // does not ask the window to lay itself out again.
+    if (strip_) strip_->setFixedSize(width(), strip_->sizeHint().height());
   } else {
     resize(sizeHint());
   }
@@ -106,6 +109,9 @@ void WindowView::buildControls() {
     widgets_[control] = w;
     controls_[w] = control;
     if (control->kind() == form::Kind::Label) {
+      // A label keeps its designed size whatever its caption: fixed, a new caption does not ask
+      // its window to lay itself out again (the grid's labels change several times a second).
+      w->setFixedSize(w->size());
       lamps_.add(static_cast<form::Label&>(*control), w);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       plain->viewport()->installEventFilter(this);
