@@ -1,5 +1,8 @@
 #include "ui/status_strip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
 #include <QStringList>
 #include <algorithm>
 
@@ -14,16 +17,24 @@ constexpr std::int64_t kSoonestMs = 10;  // a change due sooner is shown after t
 // still right to the second it names, and a busy window's frames show it well before.
 constexpr std::int64_t kLateMs = 500;
 
+// A screen reader finds the strip as a status bar and reads its line (its accessible name).
+QAccessibleInterface* stripAccess(const QString& className, QObject* object) {
+  if (className != QLatin1String(StatusStripView::staticMetaObject.className())) return nullptr;
+  if (!object || !object->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+}
+
 }  // namespace
 
 StatusStripView::StatusStripView(CoreLink& link, form::StatusStrip& strip, QWidget* parent)
-    : QLabel(parent), link_(link), strip_(strip) {
+    : QFrame(parent), link_(link), strip_(strip) {
+  static const bool accessible = (QAccessible::installFactory(stripAccess), true);
+  (void)accessible;
   setObjectName("statusStrip");
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   // Opaque: a new age repaints the strip alone, not the window behind it.
   setAutoFillBackground(true);
   setContentsMargins(kMarginPx, 0, kMarginPx, 0);
-  setTextFormat(Qt::PlainText);
   // A long line ends in "..." at the right edge (the tooltip holds all of it) instead of
   // widening the window beyond its design.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -65,25 +76,43 @@ void StatusStripView::frameShown() {
 }
 
 void StatusStripView::fit() {
-  const int room = contentsRect().width() - 2 * margin();
-  const QString fitted = fontMetrics().horizontalAdvance(full_) <= room
-                             ? full_
-                             : fontMetrics().elidedText(full_, Qt::ElideRight, room);
-  if (fitted != text()) setText(fitted);
+  // The whole line when it fits, else as much as fits followed by "...".
+  const QString fitted = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+  if (fitted == shown_) return;
+  shown_ = fitted;
+  update(contentsRect());
+}
+
+QSize StatusStripView::sizeHint() const {
+  const QMargins m = contentsMargins();
+  return {fontMetrics().horizontalAdvance(shown_) + m.left() + m.right(),
+          fontMetrics().height() + m.top() + m.bottom()};
+}
+
+void StatusStripView::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown_);
 }
 
 void StatusStripView::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
+  QFrame::resizeEvent(event);
   fit();
 }
 
+void StatusStripView::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fit();
+}
+
 void StatusStripView::showEvent(QShowEvent* event) {
-  QLabel::showEvent(event);
+  QFrame::showEvent(event);
   render();
 }
 
 void StatusStripView::hideEvent(QHideEvent* event) {
-  QLabel::hideEvent(event);
+  QFrame::hideEvent(event);
   timer_.stop();
 }
 

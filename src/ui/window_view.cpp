@@ -78,9 +78,6 @@ void WindowView::build() {
 
   if (window.borderStyle() == form::BorderStyle::Fixed) {
     setFixedSize(sizeHint());
-    // The strip of a window of fixed size is of fixed size too: its line, new every second,
-    // does not ask the window to lay itself out again.
-    if (strip_) strip_->setFixedSize(width(), strip_->sizeHint().height());
   } else {
     resize(sizeHint());
   }

@@ -67,7 +67,7 @@ void StatusStripTest::belowTheDesignedClientAreaWhichKeepsItsLayout() {
   QWidget* form1 = topLevel("Form1");
   QVERIFY(form1);
   QWidget* client = form1->findChild<QWidget*>("client");
-  QLabel* strip = stripOf(form1);
+  auto* strip = stripOf(form1);
   QVERIFY(client && strip);
   QVERIFY(strip->isVisible());
   QCOMPARE(client->size(), QSize(ui::px(f.clientWidth()), ui::px(f.clientHeight())));
@@ -84,7 +84,7 @@ void StatusStripTest::theMenuTheErrorBoxAndTheSettingsWindow() {
   QtProgram p;
   Form1& f = p.show(&App::form1);
   QWidget* form1 = topLevel("Form1");
-  QLabel* strip = stripOf(form1);
+  auto* strip = stripOf(form1);
   const QString port1 = QString::fromStdString("Port 1 (" + link::deviceForPort(1) + ")");
   const QString dot = QStringLiteral("   \u00b7   ");
   QCOMPARE(strip->toolTip(), port1 + dot + "1200,n,8,1" + dot + "Closed");
@@ -171,7 +171,7 @@ void StatusStripTest::countsOnlyWhileShownAndPolling() {
 void StatusStripTest::aDeviceThatGoesAwayAndComesBack() {
   auto pty = std::make_unique<testing::Pty>();
   RealProgram p(pty->devicePath());
-  QLabel* strip = stripOf(p.form1);
+  auto* strip = stripOf(p.form1);
   action(p.form1, "MOpen")->trigger();
   QVERIFY(strip->toolTip().contains("Open"));
   QVERIFY(
