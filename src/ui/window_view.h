@@ -2,8 +2,8 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "runtime/application.h"
 #include "runtime/window.h"
@@ -78,8 +78,8 @@ class WindowView : public QWidget {
   StatusStripView* strip_ = nullptr;  // the window's status strip, when it has one
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
-  std::map<const form::Control*, QWidget*> widgets_;
-  std::map<QObject*, form::Control*> controls_;
+  std::unordered_map<const form::Control*, QWidget*> widgets_;
+  std::unordered_map<QObject*, form::Control*> controls_;
   QTimer frameTimer_;
   std::int64_t lastFrameMs_ = 0;
   std::optional<std::int64_t> changedDueMs_;  // a change waits for the frame then
