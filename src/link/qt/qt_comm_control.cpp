@@ -261,7 +261,7 @@ void QtCommControl::receiveLater() {
   // QSerialPort announces nothing new while one of its readyRead slots runs, and a handler may
   // open a box that stays open for minutes: the event is raised from the event loop instead,
   // and the one pending event takes all that arrived until it runs.
-  if (receivePending_) return;
+  if (receivePending_ || pulling_) return;
   // A small piece soon after the last event: the line is streaming, and this piece waits with
   // those that follow until the hold is over.
   if (!streaming_ && sinceRaised_.isValid() && serial_.isOpen() &&
@@ -319,13 +319,22 @@ void QtCommControl::holdReads(int ms) {
 
 void QtCommControl::resumeReads() {
   if (!serial_.isOpen()) return;
-  // What arrived meanwhile waits in the device and is read on the next pass of the loop; what
-  // QSerialPort read before the hold began is raised from here. Nothing at all: the stream has
-  // ended, and the next piece raises its event at once.
-  const qint64 read = serial_.bytesAvailable();
-  streaming_ = read > 0 || waitingInDevice() > 0;
+  // What arrived meanwhile waits in the device: it is read here and its event raised from this
+  // same pass of the event loop, not left to the notifier's pass and the event's pass after it.
+  // What QSerialPort read before the hold began is raised from here too. Nothing at all: the
+  // stream has ended, and the next piece raises its event at once.
+  if (waitingInDevice() > 0) {
+    pulling_ = true;
+    serial_.waitForReadyRead(0);
+    pulling_ = false;
+    if (serial_.error() == QSerialPort::TimeoutError) serial_.clearError();
+  }
+  const bool kept = !leftover_.empty();
+  if (!serial_.isOpen() && !kept) return;
+  const qint64 read = serial_.isOpen() ? serial_.bytesAvailable() : 0;
+  streaming_ = read > 0;
   if (QSocketNotifier* notifier = readNotifier()) notifier->setEnabled(true);
-  if (read > 0) receiveLater();
+  if ((read > 0 || kept) && !receivePending_) raiseReceived();
 }
 
 qint64 QtCommControl::waitingInDevice() const {

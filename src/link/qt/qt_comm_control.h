@@ -117,6 +117,7 @@ class QtCommControl : public QObject, public CommControl {
   bool txFullReported_ = false;
   bool receivePending_ = false;
   bool streaming_ = false;  // reads are held after each event
+  bool pulling_ = false;    // the hold's end reads the device itself
   QElapsedTimer sinceRaised_;
   QElapsedTimer clock_;  // started with the component: the read rate's time
   ReadRate rate_{kReadHoldBelow, kRateWindowMs};
