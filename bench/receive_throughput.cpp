@@ -224,8 +224,8 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
                bench::wakeUpsSince(threads0)};
     for (const auto& [thread, n] : r.wakeUpsByThread) r.wakeUps += n;
     waitpid(child, nullptr, 0);
-    if (watch) {
-      // The last chunk's frame.
+    if (watch && sentLog) {
+      // The last chunk's frame. (A flood keeps no times of its writes: no latency.)
       QEventLoop settle;
       QTimer::singleShot(200, &settle, &QEventLoop::quit);
       settle.exec();
