@@ -5,28 +5,20 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
+#include "ui/widgets/glyph_line.h"
 #include "ui/widgets/terminal_accessible.h"
 
 namespace kestrava::ui {
-namespace {
-
-// A line as drawn: Latin-1, its carriage returns drawn as nothing.
-QString drawn(std::string_view line) {
-  QString s;
-  s.reserve(static_cast<qsizetype>(line.size()));
-  for (const char c : line) {
-    if (c != '\r') s.append(QChar(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
-}  // namespace
 
 TerminalView::TerminalView(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(font()),
-      store_([this](std::string_view line) { return metrics_.horizontalAdvance(drawn(line)); }) {
+      raw_(QRawFont::fromFont(font())),
+      store_([this](std::string_view line) {
+        return static_cast<int>(std::ceil(GlyphLine(raw_, line).width()));
+      }) {
   installTerminalAccessibility();
   lineHeight_ = std::max(1, metrics_.lineSpacing());
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -191,18 +183,11 @@ QRect TerminalView::lineRect(int line) const {
 
 int TerminalView::advance(int line, int column) const {
   if (column <= 0) return 0;
-  return metrics_.horizontalAdvance(drawn(store_.line(line).substr(0, column)));
+  return qRound(GlyphLine(raw_, store_.line(line).substr(0, column)).width());
 }
 
 int TerminalView::columnAt(int line, int x) const {
-  const std::string_view text = store_.line(line);
-  int before = 0;
-  for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
-    const int after = advance(line, column);
-    if (x < (before + after + 1) / 2) return column - 1;
-    before = after;
-  }
-  return static_cast<int>(text.size());
+  return GlyphLine(raw_, store_.line(line)).columnAt(x);
 }
 
 QRect TerminalView::characterRect(int pos) const {
@@ -286,6 +271,7 @@ void TerminalView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     metrics_ = QFontMetrics(font());
+    raw_ = QRawFont::fromFont(font());
     lineHeight_ = std::max(1, metrics_.lineSpacing());
     store_.remeasure();
     updateBars();
@@ -316,10 +302,10 @@ void TerminalView::drawLine(QPainter& p, int line, int selFrom, int selTo) const
   const std::string_view text = store_.line(line);
   const int x0 = kMargin - horizontalScrollBar()->value();
   const int y = lineTop(line);
-  const int baseline = y + metrics_.ascent();
-  const QString shown = drawn(text);
+  const QPointF origin(x0, y + metrics_.ascent());
+  const GlyphLine glyphs(raw_, text);
   p.setPen(pal.color(QPalette::Text));
-  p.drawText(x0, baseline, shown);
+  glyphs.draw(p, origin);
   const int start = static_cast<int>(store_.lineStart(line));
   const int end = start + static_cast<int>(text.size());
   const int from = std::max(selFrom, start);
@@ -327,15 +313,15 @@ void TerminalView::drawLine(QPainter& p, int line, int selFrom, int selTo) const
   // A selected line feed shows as a little room after the line.
   const bool feed = line + 1 < store_.lineCount() && selFrom <= end && end < selTo;
   if (from >= to && !feed) return;
-  const int xa = x0 + advance(line, from - start);
-  int xb = x0 + advance(line, std::max(from, to) - start);
+  const int xa = x0 + qRound(glyphs.x(from - start));
+  int xb = x0 + qRound(glyphs.x(std::max(from, to) - start));
   if (feed) xb += metrics_.horizontalAdvance(QLatin1Char(' '));
   const QRect band(xa, y, xb - xa, lineHeight_);
   p.fillRect(band, pal.brush(QPalette::Highlight));
   p.save();
   p.setClipRect(band);
   p.setPen(pal.color(QPalette::HighlightedText));
-  p.drawText(x0, baseline, shown);
+  glyphs.draw(p, origin);
   p.restore();
 }
 

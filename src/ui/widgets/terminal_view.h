@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFontMetrics>
+#include <QRawFont>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -103,6 +104,7 @@ class TerminalView : public QAbstractScrollArea {
   void selectWordAt(int pos);
 
   QFontMetrics metrics_;
+  QRawFont raw_;  // the font, glyph by glyph (glyph_line.h)
   LineStore store_;
   int lineHeight_ = 1;
   int anchor_ = 0;
