@@ -82,6 +82,7 @@ class TerminalWidgetTest : public QObject {
   void screenReaderReadsTheText();
   void aFrameRepaintsOnlyTheNewLines();
   void incrementalPaintingMatchesAFullPaint();
+  void barStillWhileItsHandleStaysPut();
   void mouseSelectionIsCopiedWithLineFeeds();
   void arrivingTextBringsTheViewToTheEnd();
 };
@@ -355,6 +356,33 @@ void TerminalWidgetTest::incrementalPaintingMatchesAFullPaint() {
   const QImage full = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QCOMPARE(onScreen.size(), full.size());
   QVERIFY(onScreen == full);
+}
+
+// A long text that follows its end keeps the handle at the bottom: the frames that add lines
+// do not draw the bar again; a move of the handle does.
+void TerminalWidgetTest::barStillWhileItsHandleStaysPut() {
+  std::string text = numberedLines(0, 300);
+  ShownView s(text);
+  auto follow = [&] {
+    s.view->setSelection(s.view->length(), s.view->length());
+    s.view->ensureCaretVisible();
+    QCoreApplication::processEvents();
+  };
+  follow();
+  QScrollBar* bar = s.view->verticalScrollBar();
+  QCOMPARE(bar->value(), bar->maximum());
+  PaintLog log(bar);
+  for (int frame = 0; frame < 5; ++frame) {
+    const int at = s.view->length();
+    s.view->replace(at, at, numberedLines(300 + frame * 2, 2));
+    if (frame == 3) s.view->dropHead(static_cast<int>(numberedLines(0, 20).size()));
+    follow();
+  }
+  QCOMPARE(bar->value(), bar->maximum());
+  QCOMPARE(log.paints, 0);
+  bar->setValue(0);
+  QCoreApplication::processEvents();
+  QVERIFY(log.paints > 0);
 }
 
 void TerminalWidgetTest::mouseSelectionIsCopiedWithLineFeeds() {

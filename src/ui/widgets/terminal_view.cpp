@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/widgets/glyph_line.h"
+#include "ui/widgets/quiet_scroll_bar.h"
 #include "ui/widgets/terminal_accessible.h"
 
 namespace kestrava::ui {
@@ -21,6 +22,8 @@ TerminalView::TerminalView(QWidget* parent)
       }) {
   installTerminalAccessibility();
   lineHeight_ = std::max(1, metrics_.lineSpacing());
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+  setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Both bars are always on: nothing to show or hide when a range changes, yet the scroll area
@@ -284,7 +287,6 @@ void TerminalView::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect();
   const QPalette& pal = palette();
   p.fillRect(exposed, pal.brush(QPalette::Base));
-  p.setFont(font());
   const int top = firstVisibleLine();
   const int first = std::max(top, top + (exposed.top() - kMargin) / lineHeight_);
   const int last =
