@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/qt_convert.h"
 #include "ui/widgets/glyph_line.h"
 #include "ui/widgets/quiet_scroll_bar.h"
 #include "ui/widgets/terminal_accessible.h"
 
 namespace kestrava::ui {
-
 TerminalView::TerminalView(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(font()),
@@ -68,11 +68,11 @@ void TerminalView::replace(int from, int to, std::string_view text) {
   updateBars();
   if (accessible) {
     if (!removed.empty()) {
-      QAccessibleTextRemoveEvent event(this, from, QString::fromLatin1(removed));
+      QAccessibleTextRemoveEvent event(this, from, toDisplay(removed, true));
       QAccessible::updateAccessibility(&event);
     }
     if (!text.empty()) {
-      QAccessibleTextInsertEvent event(this, from, QString::fromLatin1(text));
+      QAccessibleTextInsertEvent event(this, from, toDisplay(text, true));
       QAccessible::updateAccessibility(&event);
     }
   }
@@ -154,13 +154,7 @@ void TerminalView::ensureCaretVisible() {
 }
 
 QString TerminalView::toPlainText() const {
-  static constexpr QChar kShownCarriageReturn(0x200B);
-  const std::string all = store_.text();
-  QString s = QString::fromLatin1(all.data(), static_cast<qsizetype>(all.size()));
-  for (QChar& ch : s) {
-    if (ch == '\r') ch = kShownCarriageReturn;
-  }
-  return s;
+  return toDisplay(store_.text(), true);
 }
 
 std::string TerminalView::selectedText() const {
