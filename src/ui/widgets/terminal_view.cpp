@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/qt_convert.h"
 #include "ui/widgets/glyph_line.h"

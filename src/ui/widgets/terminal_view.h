@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QFontMetrics>
 #include <QRawFont>
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
