@@ -14,6 +14,7 @@
 #include "ui/widgets/terminal_accessible.h"
 
 namespace kestrava::ui {
+
 TerminalView::TerminalView(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(font()),
@@ -85,6 +86,8 @@ void TerminalView::dropHead(int n) {
   if (n == 0) return;
   const bool cut =
       store_.lineStart(store_.lineOf(static_cast<std::size_t>(n))) != static_cast<std::size_t>(n);
+  const bool accessible = QAccessible::isActive();
+  const std::string removed = accessible ? store_.text(0, static_cast<std::size_t>(n)) : "";
   const int gone = store_.dropHead(static_cast<std::size_t>(n));
   anchor_ = std::max(0, anchor_ - n);
   position_ = std::max(0, position_ - n);
@@ -104,8 +107,8 @@ void TerminalView::dropHead(int n) {
   } else if (cut) {
     markDirty(0, 0);
   }
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, QString(), toPlainText());
+  if (accessible) {
+    QAccessibleTextRemoveEvent event(this, 0, toDisplay(removed, true));
     QAccessible::updateAccessibility(&event);
   }
   emit contentsChanged();
