@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -36,6 +35,7 @@
 
 #include "bench_program.h"
 #include "bench_support.h"
+#include "ui/widgets/terminal_view.h"
 
 using namespace kestrava;
 using bench::cpuSeconds;
@@ -141,8 +141,8 @@ struct Result {
 // the widget last took the core's text is on screen after the next paint.
 class ShowingWatch : public QObject {
  public:
-  ShowingWatch(QPlainTextEdit* term, const CountingComm& port) : port_(port) {
-    QObject::connect(term->document(), &QTextDocument::contentsChange, this,
+  ShowingWatch(ui::TerminalView* term, const CountingComm& port) : port_(port) {
+    QObject::connect(term, &ui::TerminalView::contentsChanged, this,
                      [this] { taken_ = port_.received; });
     term->viewport()->installEventFilter(this);
   }
@@ -198,7 +198,7 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
     std::unique_ptr<ShowingWatch> watch;
     if (shown) {
       if (auto* view = program.views.viewOf(*program.form1)) {
-        watch = std::make_unique<ShowingWatch>(view->findChild<QPlainTextEdit*>("Term"), *port);
+        watch = std::make_unique<ShowingWatch>(view->findChild<ui::TerminalView*>("Term"), *port);
       }
     }
     QCoreApplication::processEvents();

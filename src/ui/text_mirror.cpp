@@ -7,6 +7,7 @@
 
 #include "runtime/text_diff.h"
 #include "ui/qt_convert.h"
+#include "ui/widgets/terminal_view.h"
 
 namespace kestrava::ui {
 namespace {
@@ -40,6 +41,15 @@ void TextMirror::follow(form::TextBox& box, QPlainTextEdit* widget) {
 
 void TextMirror::follow(form::TextBox& box, QLineEdit* widget) {
   watch(box, widget);
+}
+
+void TextMirror::follow(form::TextBox& box, TerminalView* widget) {
+  widgets_[&box] = widget;
+  shown_[&box] = box.text();
+  QObject::connect(widget, &TerminalView::selectionMoved, widget, [this, &box] {
+    if (!link_.applying()) takeSelectionFromWidget(box);
+  });
+  link_.listen(box.edited, [this, &box](const form::TextEdit&) { markBehind(box); });
 }
 
 template <class Edit>
@@ -96,7 +106,17 @@ void TextMirror::sync(form::TextBox& box) {
   const std::string& text = box.text();
   CoreLink::Applying applying(link_);
   if (shown != text) {
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    if (auto* term = qobject_cast<TerminalView*>(w)) {
+      // The same edits as a text edit's below, on lines: only the lines that changed are
+      // measured, and only those on screen are drawn.
+      if (const std::size_t dropped = form::droppedHead(shown, text)) {
+        term->dropHead(static_cast<int>(dropped));
+        shown.erase(0, dropped);
+      }
+      const auto [head, tail] = form::commonEnds(shown, text);
+      term->replace(static_cast<int>(head), static_cast<int>(shown.size() - tail),
+                    std::string_view(text).substr(head, text.size() - head - tail));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       QTextCursor cursor(plain->document());
       // Each edit is an edit block: a cursor placed inside one does not lay out its block to
       // learn where it stands on screen, which the layout after the edit would throw away.
@@ -128,7 +148,12 @@ void TextMirror::showSelection(form::TextBox& box) {
   QWidget* w = widgets_.at(&box);
   const int start = box.selStart();
   const int end = start + box.selLength();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+  if (auto* term = qobject_cast<TerminalView*>(w)) {
+    if (term->selectionStart() != start || term->selectionEnd() != end) {
+      term->setSelection(start, end);
+    }
+    term->ensureCaretVisible();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     QTextCursor cursor = plain->textCursor();
     if (cursor.anchor() != start || cursor.position() != end) {
       cursor.setPosition(start);
@@ -151,7 +176,10 @@ void TextMirror::takeSelectionFromWidget(form::TextBox& box) {
   QWidget* w = widgets_.at(&box);
   int start = 0;
   int length = 0;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+  if (auto* term = qobject_cast<TerminalView*>(w)) {
+    start = term->selectionStart();
+    length = term->selectionEnd() - term->selectionStart();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     const QTextCursor c = plain->textCursor();
     start = c.selectionStart();
     length = c.selectionEnd() - c.selectionStart();

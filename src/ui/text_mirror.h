@@ -14,6 +14,8 @@ class QWidget;
 
 namespace kestrava::ui {
 
+class TerminalView;
+
 // Text widgets follow their boxes once a frame: a terminal fed hundreds of chunks a second is
 // laid out and painted once a frame, not once a chunk. The user's caret and selection go to the
 // core at once; the core's edits come back with the next frame, or at once before the user
@@ -25,6 +27,7 @@ class TextMirror {
 
   void follow(form::TextBox& box, QPlainTextEdit* widget);
   void follow(form::TextBox& box, QLineEdit* widget);
+  void follow(form::TextBox& box, TerminalView* widget);
 
   // The box's text or selection changed: its widget catches up with the next frame (a hidden
   // box when it is shown).

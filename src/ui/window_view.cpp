@@ -20,6 +20,7 @@
 #include "ui/widgets/list_widget.h"
 #include "ui/widgets/option_widget.h"
 #include "ui/widgets/scroll_bar_widget.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui/widgets/widget_factory.h"
 
 namespace kestrava::ui {
@@ -110,13 +111,18 @@ void WindowView::buildControls() {
       // its window to lay itself out again (the grid's labels change several times a second).
       w->setFixedSize(w->size());
       lamps_.add(static_cast<form::Label&>(*control), w);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-      plain->viewport()->installEventFilter(this);
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
+               area && control->kind() == form::Kind::TextBox) {
+      area->viewport()->installEventFilter(this);
       auto& box = static_cast<form::TextBox&>(*control);
-      text_.follow(box, plain);
+      if (auto* term = qobject_cast<TerminalView*>(w)) {
+        text_.follow(box, term);
+      } else {
+        text_.follow(box, static_cast<QPlainTextEdit*>(w));
+      }
       // A scroll area gives the menu's place in its viewport's coordinates.
-      connect(plain, &QWidget::customContextMenuRequested, this, [this, &box, plain](QPoint at) {
-        showEditMenu(link_, box, plain, plain->viewport()->mapToGlobal(at));
+      connect(area, &QWidget::customContextMenuRequested, this, [this, &box, area](QPoint at) {
+        showEditMenu(link_, box, area, area->viewport()->mapToGlobal(at));
       });
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
       auto& box = static_cast<form::TextBox&>(*control);

@@ -5,12 +5,12 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "link/form1.h"
 #include "shell/app.h"
 #include "ui/testing/qt_program.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrava;
@@ -25,7 +25,7 @@ enum class Route { CtrlV, ShiftInsert, MenuPaste, MiddleClick };
 struct Terminal {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
-  QPlainTextEdit* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  ui::TerminalView* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
 
   explicit Terminal(bool portOpen) {
     if (portOpen) p.app.dispatch([&] { (void)p.port->setPortOpen(true); });
@@ -137,7 +137,7 @@ void InputRoutesTest::pasteIsSentAsTypedWithThePortOpen() {
   // Nothing shown but what the controller echoes.
   QCOMPARE(t.f->Term.text(), std::string("> "));
   t.receive("vel\r\n");
-  QTRY_COMPARE(ui::fromDisplay(t.term->document()->toPlainText()), std::string("> vel\r\n"));
+  QTRY_COMPARE(ui::fromDisplay(t.term->toPlainText()), std::string("> vel\r\n"));
 }
 
 void InputRoutesTest::pasteAndCopyActLocallyWithThePortClosed_data() {

@@ -20,6 +20,7 @@
 #include "shell/form5.h"
 #include "shell/frm_login.h"
 #include "ui/testing/qt_program.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui/window_view.h"
 
 using namespace kestrava;
@@ -100,6 +101,7 @@ QString textOf(QWidget* w) {
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* t = qobject_cast<ui::TerminalView*>(w)) return t->toPlainText();
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   return {};
 }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "ui/qt_platform.h"
 #include "ui/testing/qt_program.h"
 #include "ui/views.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui/window_view.h"
 
 using namespace kestrava;
@@ -229,7 +229,7 @@ void PortListTest::aTypedPathOpensAPseudoTerminal() {
   QVERIFY(f->MSComm1.PortOpen());
   QVERIFY(action("MOpen")->isChecked());
   pty->write("> PMII\r\n");
-  auto* term = form1->findChild<QPlainTextEdit*>("Term");
+  auto* term = form1->findChild<ui::TerminalView*>("Term");
   QTRY_VERIFY(ui::fromDisplay(term->toPlainText()).find("> PMII") != std::string::npos);
   app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
   app.setObserver(nullptr);

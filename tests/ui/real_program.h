@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "shell/app.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
+#include "ui/widgets/terminal_view.h"
 
 namespace kestrava::ui::testing {
 
@@ -21,21 +21,21 @@ struct RealProgram {
   Views views{app};
   Form1* f = nullptr;
   QWidget* form1 = nullptr;
-  QPlainTextEdit* term = nullptr;
+  TerminalView* term = nullptr;
 
   explicit RealProgram(const std::string& device) {
     qputenv("KESTRAVA_COM1", QByteArray::fromStdString(device));
     app.setObserver(&views);
     app.dispatch([&] { f = &app.showWindow(app.form1()); });
     form1 = views.viewOf(*f);
-    term = form1->findChild<QPlainTextEdit*>("Term");
+    term = form1->findChild<TerminalView*>("Term");
   }
   ~RealProgram() {
     app.dispatch([&] { (void)f->MSComm1.setPortOpen(false); });
     app.setObserver(nullptr);
     qunsetenv("KESTRAVA_COM1");
   }
-  std::string shownTerm() const { return fromDisplay(term->document()->toPlainText()); }
+  std::string shownTerm() const { return fromDisplay(term->toPlainText()); }
 };
 
 }  // namespace kestrava::ui::testing

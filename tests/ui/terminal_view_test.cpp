@@ -4,15 +4,15 @@
 // it can be seen.
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QtTest>
+#include <set>
 
 #include "link/form1.h"
 #include "shell/app.h"
 #include "ui/lamps.h"
 #include "ui/testing/qt_program.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrava;
@@ -60,7 +60,7 @@ void TerminalViewTest::terminalMirrorsTheCoreIncrementally() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
   QWidget* form1 = topLevel("Form1");
-  auto* term = form1->findChild<QPlainTextEdit*>("Term");
+  auto* term = form1->findChild<ui::TerminalView*>("Term");
   term->setFocus();
   QTest::keyClicks(term, "hi");
   // Typed with the port closed: shown.
@@ -71,13 +71,13 @@ void TerminalViewTest::terminalMirrorsTheCoreIncrementally() {
   });
   QCOMPARE(f->Term.text(), std::string("hiAB\r\nD"));
   // The widget follows the core within a frame, caret included.
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QTRY_COMPARE(term->textCursor().position(), f->Term.length());
+  QTRY_COMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
+  QTRY_COMPARE(term->position(), f->Term.length());
   p.app.dispatch([&] {
     std::string chunk = "\bZ";
     f->AppendToTerm(f->Term, chunk);
   });
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), std::string("hiAB\r\nZ"));
+  QTRY_COMPARE(ui::fromDisplay(term->toPlainText()), std::string("hiAB\r\nZ"));
 
   p.app.dispatch([&] { (void)p.port->setPortOpen(true); });
   QTest::keyClicks(term, "k");
@@ -91,7 +91,7 @@ void TerminalViewTest::terminalMirrorsTheCoreIncrementally() {
 void TerminalViewTest::terminalFollowsWhatArrives() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  auto* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
   for (int i = 0; i < 400; ++i) {
     p.app.dispatch([&] {
       std::string chunk = "PMI " + std::to_string(i) + "  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1\r\n";
@@ -100,13 +100,13 @@ void TerminalViewTest::terminalFollowsWhatArrives() {
     if (i % 50 == 0) QCoreApplication::processEvents();
   }
   QScrollBar* bar = term->verticalScrollBar();
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QTRY_COMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
   // Scrolled to the end (the caret's empty last line may leave the last step unused), the
   // caret inside the viewport.
   QVERIFY(bar->maximum() > 0);
   QVERIFY(bar->value() >= bar->maximum() - 1);
-  QVERIFY(term->cursorRect().top() >= 0);
-  QVERIFY(term->cursorRect().bottom() <= term->viewport()->height());
+  QVERIFY(term->caretRect().top() >= 0);
+  QVERIFY(term->caretRect().bottom() <= term->viewport()->height());
 }
 
 // A full terminal drops its head while a chunk arrives: the widget shows exactly the core's
@@ -115,31 +115,35 @@ void TerminalViewTest::terminalTrimmedAndExtendedInOneFrame() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  auto* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
   int line = 0;
   auto receive = [&](std::string chunk) {
     p.app.dispatch([&] { f->AppendToTerm(f->Term, chunk); });
   };
   while (f->Term.length() < 16370) receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
   view->nextFrame();
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QTextBlock lastLine = term->document()->lastBlock().previous();
-  const QString lastText = lastLine.text();
-  lastLine.setUserState(7);  // survives only if the block does
-  const int blocksBefore = term->document()->blockCount();
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
+  const ui::LineStore& lines = term->lines();
+  const std::string lastText(lines.line(lines.lineCount() - 2));
+  const long measuredBefore = lines.measured();
+  const int linesBefore = lines.lineCount();
+  std::set<std::string> before;
+  for (int i = 0; i < lines.lineCount(); ++i) before.emplace(lines.line(i));
 
   receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
   receive("PMI " + std::to_string(line++) + " 0 1 1 0\r\n");
   receive("partial\b\b");
   QVERIFY(f->Term.length() < 16384 - 4000);  // trimmed within this frame
   view->nextFrame();
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QCOMPARE(term->textCursor().position(), f->Term.length());
-  // The last full line before the frame is the same block, three from the end.
-  const QTextBlock kept = term->document()->lastBlock().previous().previous().previous();
-  QCOMPARE(kept.text(), lastText);
-  QCOMPARE(kept.userState(), 7);
-  QVERIFY(term->document()->blockCount() < blocksBefore);
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
+  QCOMPARE(term->position(), f->Term.length());
+  // The last full line before the frame is kept, three from the end; the lines that stayed
+  // were not measured again: only the two new lines, the new last line and a first line the
+  // trimming cut in two were.
+  QCOMPARE(std::string(lines.line(lines.lineCount() - 4)), lastText);
+  const long cut = before.count(std::string(lines.line(0))) ? 0 : 1;
+  QCOMPARE(lines.measured() - measuredBefore, 3 + cut);
+  QVERIFY(lines.lineCount() < linesBefore);
 }
 
 // The receive lamp is lit for a millisecond per chunk: the widget shows it lit for the frame in
@@ -221,7 +225,7 @@ void TerminalViewTest::framesOnlyWhenSomethingChanged() {
   Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
   auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  auto* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
   QTRY_VERIFY(!view->framePending());
   p.platform.moveClockForward(ui::WindowView::kFrameMs);
   p.app.dispatch([&] {
@@ -232,7 +236,7 @@ void TerminalViewTest::framesOnlyWhenSomethingChanged() {
   QVERIFY(view->framePending());
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
   QCOMPARE(lamp->palette().color(QPalette::Window), QColor(0xC0, 0, 0));
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
   // The lamp stays lit; once the core puts it out, one more frame puts it out on screen.
   p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
   p.platform.moveClockForward(ui::LampPainter::kHoldMs);
@@ -246,20 +250,20 @@ void TerminalViewTest::coveredTerminalCatchesUpWhenUncovered() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
-  auto* term = topLevel("Form1")->findChild<QPlainTextEdit*>("Term");
+  auto* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
   p.app.dispatch([&] { f->Command1.click(); });  // "pmi 1": the panel over the terminal
   QVERIFY(term->isVisible());
   QVERIFY(term->visibleRegion().isEmpty());
-  const QString before = term->document()->toPlainText();
+  const QString before = term->toPlainText();
   p.app.dispatch([&] {
     std::string chunk = "PMI #  = = = =\r\n";
     f->AppendToTerm(f->Term, chunk);
   });
   view->nextFrame();
-  QCOMPARE(term->document()->toPlainText(), before);
+  QCOMPARE(term->toPlainText(), before);
   p.app.dispatch([&] { f->Command2.click(); });  // "reset": the panel goes
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
-  QCOMPARE(term->textCursor().position(), f->Term.length());
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
+  QCOMPARE(term->position(), f->Term.length());
 }
 
 // A window that cannot be seen lays nothing out; shown again, it shows what came meanwhile.
@@ -267,17 +271,17 @@ void TerminalViewTest::hiddenWindowCatchesUpWhenShown() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
-  auto* term = view->findChild<QPlainTextEdit*>("Term");
+  auto* term = view->findChild<ui::TerminalView*>("Term");
   view->hide();
-  const QString before = term->document()->toPlainText();
+  const QString before = term->toPlainText();
   p.app.dispatch([&] {
     std::string chunk = "while hidden\r\n";
     f->AppendToTerm(f->Term, chunk);
   });
   view->nextFrame();
-  QCOMPARE(term->document()->toPlainText(), before);
+  QCOMPARE(term->toPlainText(), before);
   view->show();
-  QCOMPARE(ui::fromDisplay(term->document()->toPlainText()), f->Term.text());
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
 }
 
 QTEST_MAIN(TerminalViewTest)

@@ -26,6 +26,7 @@
 #include "ui/qt_platform.h"
 #include "ui/testing/qt_program.h"
 #include "ui/views.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui_test_support.h"
 
 using namespace kestrava;
@@ -75,7 +76,7 @@ void WindowsTest::splashClickMenuAndTerminalWindow() {
   QWidget* form1 = topLevel("Form1");
   QVERIFY(form1);
   QCOMPARE(form1->windowTitle(), QString("Kestrava Car"));
-  auto* term = form1->findChild<QPlainTextEdit*>("Term");
+  auto* term = form1->findChild<ui::TerminalView*>("Term");
   QVERIFY(term);
   QCOMPARE(term->geometry(), QRect(368, 24, 633, 265));
   QVERIFY(term->hasFocus() || QApplication::focusWidget() == term || !form1->isActiveWindow());
@@ -161,9 +162,9 @@ void WindowsTest::terminalOverAPseudoTerminal() {
   QVERIFY(f->MSComm1.PortOpen());
   QVERIFY(action(form1, "MOpen")->isChecked());
 
-  auto* term = form1->findChild<QPlainTextEdit*>("Term");
+  auto* term = form1->findChild<ui::TerminalView*>("Term");
   pty->write("Hello\r\n> ");
-  QTRY_COMPARE(ui::fromDisplay(term->document()->toPlainText()), std::string("Hello\r\n> "));
+  QTRY_COMPARE(ui::fromDisplay(term->toPlainText()), std::string("Hello\r\n> "));
   term->setFocus();
   QTest::keyClicks(term, "vel");
   QTest::keyClick(term, Qt::Key_Return);

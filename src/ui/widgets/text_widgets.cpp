@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QScrollBar>
 
 #include "ui/qt_convert.h"
+#include "ui/widgets/terminal_view.h"
 
 namespace kestrava::ui {
 namespace {
@@ -29,23 +29,22 @@ class PasswordStyle : public QProxyStyle {
 QPlainTextEdit* makeMultiLineEdit(const form::TextBox& box, QWidget* parent) {
   auto* w = new QPlainTextEdit(parent);
   w->setUndoRedoEnabled(false);
-  w->setLineWrapMode(box.scrollBars() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-  w->setVerticalScrollBarPolicy(box.scrollBars() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-  w->setHorizontalScrollBarPolicy(box.scrollBars() ? Qt::ScrollBarAlwaysOn
-                                                   : Qt::ScrollBarAlwaysOff);
-  if (box.scrollBars()) {
-    // With both bars always on there is nothing to show or hide when a range changes, yet the
-    // scroll area lays its bars out again and repaints the horizontal one for every range
-    // change: for a terminal that grows by a line a frame, a third of the cost of drawing it.
-    for (QScrollBar* bar : {w->verticalScrollBar(), w->horizontalScrollBar()}) {
-      QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), w, SLOT(_q_showOrHideScrollBars()));
-    }
-  }
+  w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   w->setContextMenuPolicy(Qt::CustomContextMenu);  // the core's edit menu
   w->setAcceptDrops(false);
   // Tab moves on to the next control, as in every other box; it never edits the text.
   w->setTabChangesFocus(true);
   w->setPlainText(toDisplay(box.text(), true));
+  return w;
+}
+
+TerminalView* makeTerminalView(const form::TextBox& box, QWidget* parent) {
+  auto* w = new TerminalView(parent);
+  w->setContextMenuPolicy(Qt::CustomContextMenu);  // the core's edit menu
+  w->setAcceptDrops(false);
+  w->setText(box.text());
   return w;
 }
 

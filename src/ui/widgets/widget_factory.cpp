@@ -11,6 +11,7 @@
 #include "ui/widgets/list_widget.h"
 #include "ui/widgets/option_widget.h"
 #include "ui/widgets/scroll_bar_widget.h"
+#include "ui/widgets/terminal_view.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace kestrava::ui {
@@ -36,6 +37,7 @@ QWidget* makeKind(form::Control& control, CoreLink& link, QWidget* parent) {
       return new LabelWidget(static_cast<form::Label&>(control), parent);
     case form::Kind::TextBox: {
       auto& box = static_cast<form::TextBox&>(control);
+      if (box.multiLine() && box.scrollBars()) return makeTerminalView(box, parent);
       if (box.multiLine()) return makeMultiLineEdit(box, parent);
       return makeLineEdit(box, parent);
     }
