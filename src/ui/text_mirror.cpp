@@ -69,19 +69,26 @@ void TextMirror::markBehind(form::TextBox& box) {
   // Once a frame is asked for, the next one brings every box that can be seen up to date: the
   // hundreds of edits a second of a busy terminal need not ask again whether it can be seen.
   if (frameAsked_) return;
-  // A box nobody can see asks for no frame: it catches up when it can be seen.
+  // A box nobody can see asks for no frame: it catches up when it can be seen. Found unseen, it
+  // is not looked at again until something is shown or hidden (the poll panel's terminal takes
+  // dozens of edits a second).
+  if (unseen_.count(&box)) return;
   if (canBeSeen(widgets_.at(&box))) {
     frameAsked_ = true;
     frameWanted_();
+  } else {
+    unseen_.insert(&box);
   }
 }
 
 void TextMirror::flush(form::TextBox& box) {
+  unseen_.erase(&box);
   if (behind_.erase(&box)) sync(box);
 }
 
 void TextMirror::flushVisible() {
   frameAsked_ = false;
+  unseen_.clear();
   std::set<form::TextBox*> unseen;
   for (form::TextBox* box : std::exchange(behind_, {})) {
     // A box that cannot be seen (hidden, or covered whole by a panel in front of it, as the

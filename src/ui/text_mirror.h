@@ -36,8 +36,11 @@ class TextMirror {
   void flush(form::TextBox& box);
   // Brings the widget of every box that can be seen up to its box.
   void flushVisible();
+  // Something was shown or hidden: a box found unseen may be seen now.
+  void lookAgain() { unseen_.clear(); }
   void clear() {
     behind_.clear();
+    unseen_.clear();
     frameAsked_ = false;
   }
 
@@ -53,6 +56,7 @@ class TextMirror {
   std::map<const form::TextBox*, QWidget*> widgets_;
   std::set<form::TextBox*> behind_;
   bool frameAsked_ = false;                            // a frame is asked for and not shown yet
+  std::set<const form::TextBox*> unseen_;              // found unseen since the last look
   std::map<const form::TextBox*, std::string> shown_;  // what each widget shows
 };
 

@@ -167,6 +167,7 @@ void WindowView::mirror(form::Control& control, form::Prop prop) {
   CoreLink::Applying applying(link_);
   switch (prop) {
     case form::Prop::Visible:
+      text_.lookAgain();
       if (control.visible() && control.kind() == form::Kind::TextBox) {
         text_.flush(static_cast<form::TextBox&>(control));
       }
