@@ -70,6 +70,9 @@ TEST(DroppedHead, FindsWhereTheNewTextCarriesOn) {
   std::string numbered;
   for (int i = 0; numbered.size() < 16384; ++i) numbered += "line " + std::to_string(i) + "\r\n";
   const std::string rest = numbered.substr(4096);
+  // A controller's answer, the same at every poll, and what changes between two of them.
+  const std::string answer = "> PMII\r\n" + std::string(70, '0') + "\r\n";
+  const std::string moving = "VEL =   12\r\n", stopped = "VEL =    0\r\n";
   const struct {
     const char* what;
     std::string a, b;
@@ -82,6 +85,12 @@ TEST(DroppedHead, FindsWhereTheNewTextCarriesOn) {
       {"nothing in common", numbered, std::string(100, '#'), 0},
       // Repeating text: the first place that fits, which leaves less for the replacement.
       {"repeating text", std::string(10, 'x') + std::string(500, 'a'), std::string(300, 'a'), 10},
+      // The answer that begins the new text stood at the old text's head as well, and in
+      // between: the place from which the old text carries on into the new one is the one.
+      {"the same answer at the head", answer + moving + answer + moving + answer + stopped,
+       answer + stopped + "new\r\n", 2 * (answer.size() + moving.size())},
+      {"the same answer before the dropped head", "#" + answer + moving + answer + stopped,
+       answer + stopped, 1 + answer.size() + moving.size()},
   };
   for (const auto& c : cases) EXPECT_EQ(droppedHead(c.a, c.b), c.dropped) << c.what;
 }
