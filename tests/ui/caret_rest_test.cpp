@@ -8,6 +8,7 @@
 
 #include "runtime/testing/virtual_platform.h"
 #include "ui/caret_rest.h"
+#include "ui/widgets/terminal_view.h"
 
 using kestrava::form::testing::VirtualPlatform;
 using kestrava::ui::CaretRest;
@@ -102,6 +103,22 @@ class CaretRestTest : public QObject {
       QCOMPARE(QApplication::cursorFlashTime(), 0);
     }
     QCOMPARE(QApplication::cursorFlashTime(), kDesktopBlinkMs);
+  }
+
+  // The terminal draws its own caret: it rests with the others, shown, and blinks again with
+  // them.
+  void theTerminalsCaretRestsToo() {
+    Desk d;
+    auto* term = new kestrava::ui::TerminalView(&d.window);
+    term->move(0, 80);
+    term->show();
+    term->setFocus();
+    QVERIFY(term->caretBlinking());
+    d.platform.advance(CaretRest::kRestMs);
+    QVERIFY(!term->caretBlinking());
+    QVERIFY(term->caretShown());
+    QTest::keyClick(term, Qt::Key_Right);
+    QVERIFY(term->caretBlinking());
   }
 
   // A desktop set not to blink is left alone: nothing to rest, no timer at all.

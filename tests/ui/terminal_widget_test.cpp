@@ -1,7 +1,7 @@
 // The terminal view on its own: its lines against a plain string, selection by mouse and keys,
-// the wheel, a dropped head that leaves the view where it was, what a screen reader reads, and
-// painting only what changed. Then in the terminal window: a mouse selection copied through the
-// core, and the view following what arrives.
+// the wheel, a dropped head that leaves the view where it was, and what a screen reader reads
+// (painting: terminal_painting_test). Then in the terminal window: a mouse selection copied through
+// the core, and the view following what arrives.
 
 #include <QAccessible>
 #include <QClipboard>
@@ -16,6 +16,7 @@
 
 #include "link/form1.h"
 #include "shell/app.h"
+#include "terminal_view_support.h"
 #include "ui/qt_convert.h"
 #include "ui/testing/qt_program.h"
 #include "ui/widgets/line_store.h"
@@ -25,48 +26,9 @@
 using namespace kestrava;
 using ui::TerminalView;
 
-namespace {
-
-// Numbered lines "line 0\r\n" ... as a terminal receives them.
-std::string numberedLines(int from, int count) {
-  std::string s;
-  for (int i = from; i < from + count; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
-}
-
-// A terminal view shown on its own, a few lines high.
-struct ShownView {
-  std::unique_ptr<TerminalView> view = std::make_unique<TerminalView>();
-  explicit ShownView(std::string_view text) {
-    view->resize(300, 160);
-    view->setText(text);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-  }
-  QPoint pointOf(int pos) const {
-    const QRect r = view->characterRect(pos);
-    return QPoint(r.left() + 1, r.center().y());
-  }
-};
-
-// Paint events a widget receives, by the rectangle they repaint.
-class PaintLog : public QObject {
- public:
-  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
-  QRegion painted;
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) {
-      painted += static_cast<QPaintEvent*>(e)->region();
-      ++paints;
-    }
-    return false;
-  }
-};
-
-}  // namespace
+using ui::testing::numberedLines;
+using ui::testing::PaintLog;
+using ui::testing::ShownView;
 
 class TerminalWidgetTest : public QObject {
   Q_OBJECT
@@ -81,9 +43,6 @@ class TerminalWidgetTest : public QObject {
   void wheelScrollsThreeLines();
   void droppedHeadKeepsTheView();
   void screenReaderReadsTheText();
-  void aFrameRepaintsOnlyTheNewLines();
-  void incrementalPaintingMatchesAFullPaint();
-  void barStillWhileItsHandleStaysPut();
   void mouseSelectionIsCopiedWithLineFeeds();
   void arrivingTextBringsTheViewToTheEnd();
 };
@@ -294,96 +253,6 @@ void TerminalWidgetTest::screenReaderReadsTheText() {
   text->setCursorPosition(9);
   QCOMPARE(s.view->position(), 9);
   QCOMPARE(moved.size(), 1);
-}
-
-// Following the end, a frame that adds two lines moves what is on screen up and draws the two
-// new lines (and the line that grew) alone, not the whole view.
-void TerminalWidgetTest::aFrameRepaintsOnlyTheNewLines() {
-  std::string text = numberedLines(0, 50);
-  ShownView s(text);
-  s.view->setSelection(static_cast<int>(text.size()), static_cast<int>(text.size()));
-  s.view->ensureCaretVisible();
-  QCoreApplication::processEvents();
-  PaintLog log(s.view->viewport());
-  const int at = static_cast<int>(text.size());
-  const std::string more = numberedLines(50, 2);
-  s.view->replace(at, at, more);
-  s.view->setSelection(at + static_cast<int>(more.size()), at + static_cast<int>(more.size()));
-  s.view->ensureCaretVisible();
-  QTRY_VERIFY(log.paints > 0);
-  const int lh = s.view->lineHeight();
-  QVERIFY2(log.painted.boundingRect().height() <= 4 * lh,
-           qPrintable(QString("painted %1 px of %2, lines of %3")
-                          .arg(log.painted.boundingRect().height())
-                          .arg(s.view->viewport()->height())
-                          .arg(lh)));
-  // Nothing changed, nothing drawn.
-  log.paints = 0;
-  s.view->setSelection(s.view->position(), s.view->position());
-  s.view->ensureCaretVisible();
-  QCoreApplication::processEvents();
-  QCOMPARE(log.paints, 0);
-}
-
-// What the screen holds after frames drawn piece by piece (lines moved up, a selection, a
-// dropped head) is what a full drawing of the same text gives.
-void TerminalWidgetTest::incrementalPaintingMatchesAFullPaint() {
-  std::string text = numberedLines(0, 30);
-  ShownView s(text);
-  s.view->clearFocus();  // no caret blinking between the two pictures
-  QWidget* vp = s.view->viewport();
-  auto follow = [&] {
-    s.view->setSelection(s.view->length(), s.view->length());
-    s.view->ensureCaretVisible();
-    QCoreApplication::processEvents();
-  };
-  follow();
-  for (int frame = 0; frame < 12; ++frame) {
-    const int at = s.view->length();
-    s.view->replace(at, at, numberedLines(30 + frame * 3, 3) + "part");
-    s.view->replace(s.view->length() - 4, s.view->length(), "");
-    if (frame == 6) s.view->dropHead(static_cast<int>(numberedLines(0, 12).size()));
-    follow();
-  }
-  s.view->setSelection(s.view->length() - 20, s.view->length() - 3);
-  QCoreApplication::processEvents();
-  QScreen* screen = s.view->screen();
-  const QPoint origin = vp->mapTo(s.view->window(), QPoint(0, 0));
-  const QImage onScreen =
-      screen
-          ->grabWindow(s.view->window()->winId(), origin.x(), origin.y(), vp->width(), vp->height())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
-  const QImage full = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  QCOMPARE(onScreen.size(), full.size());
-  QVERIFY(onScreen == full);
-}
-
-// A long text that follows its end keeps the handle at the bottom: the frames that add lines
-// do not draw the bar again; a move of the handle does.
-void TerminalWidgetTest::barStillWhileItsHandleStaysPut() {
-  std::string text = numberedLines(0, 300);
-  ShownView s(text);
-  auto follow = [&] {
-    s.view->setSelection(s.view->length(), s.view->length());
-    s.view->ensureCaretVisible();
-    QCoreApplication::processEvents();
-  };
-  follow();
-  QScrollBar* bar = s.view->verticalScrollBar();
-  QCOMPARE(bar->value(), bar->maximum());
-  PaintLog log(bar);
-  for (int frame = 0; frame < 5; ++frame) {
-    const int at = s.view->length();
-    s.view->replace(at, at, numberedLines(300 + frame * 2, 2));
-    if (frame == 3) s.view->dropHead(static_cast<int>(numberedLines(0, 20).size()));
-    follow();
-  }
-  QCOMPARE(bar->value(), bar->maximum());
-  QCOMPARE(log.paints, 0);
-  bar->setValue(0);
-  QCoreApplication::processEvents();
-  QVERIFY(log.paints > 0);
 }
 
 void TerminalWidgetTest::mouseSelectionIsCopiedWithLineFeeds() {

@@ -1,9 +1,11 @@
 #include "ui/widgets/terminal_view.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +37,9 @@ TerminalView::TerminalView(QWidget* parent)
   }
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
+  // The desktop's blink period, or none while the caret rests (ui/caret_rest.h).
+  connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this,
+          [this] { restartBlink(); });
   QWidget* vp = viewport();
   vp->setCursor(Qt::IBeamCursor);
   vp->setBackgroundRole(QPalette::Base);

@@ -64,6 +64,7 @@ class TerminalView : public QAbstractScrollArea {
   int positionAt(QPoint viewportPoint) const;
   QRect characterRect(int pos) const;
   bool caretShown() const { return caretOn_ && hasFocus(); }
+  bool caretBlinking() const { return blink_.isActive(); }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
