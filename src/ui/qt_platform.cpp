@@ -224,6 +224,9 @@ std::string QtPlatform::clipboardText() {
 void QtPlatform::setClipboardText(const std::string& text) {
   QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // Every carriage return in a box has its line feed after it: one that ends the copied text is
+  // a line selected to its end without the feed (Shift+End), not a character of its own.
+  if (shown.endsWith(QLatin1Char('\r'))) shown.chop(1);
   QApplication::clipboard()->setText(shown);
 }
 

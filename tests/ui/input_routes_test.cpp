@@ -175,6 +175,12 @@ void InputRoutesTest::copyingSendsNothing() {
   t.editMenu("Copy");
   QCOMPARE(QApplication::clipboard()->text(), QString("> PMII"));
   QCOMPARE(t.p.port->sentText(), std::string());
+
+  // A line selected to its end (Shift+End) holds its carriage return but not the line feed
+  // after it: the clipboard gets the line alone, no stray carriage return.
+  t.p.app.dispatch([&] { t.f->Term.userSelect(0, 7); });
+  t.editMenu("Copy");
+  QCOMPARE(QApplication::clipboard()->text(), QString("> PMII"));
 }
 
 void InputRoutesTest::composedCharactersAreTyped() {
