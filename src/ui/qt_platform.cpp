@@ -25,6 +25,8 @@ namespace {
 constexpr int kProcessEventsWaitMs = 10;
 
 constexpr int kLargeBlockBytes = 128 * 1024;
+constexpr int kKeptFreeTopBytes = 4 * 1024 * 1024;
+constexpr int kHeapGrowthBytes = 1024 * 1024;
 
 // Room a window frame takes beside the title: its icon and its close and other buttons.
 constexpr int kTitleBarButtonsWidth = 120;
@@ -179,6 +181,13 @@ QtPlatform::QtPlatform() {
   // fed flat out left the program 15 to 25 MB larger than after its first minute. A fixed
   // threshold (glibc's own starting value) returns every large block when it is freed.
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+  // A fixed threshold also fixes when the heap's free top goes back to the system: at 128 KB
+  // glibc gave it back after nearly every receive event of a flood (each event's text makes
+  // strings of its size) and took it again for the next, and every page taken again is a page
+  // fault: half of a flood's time. The heap keeps up to 4 MB of free top, and grows 1 MB at a
+  // time.
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeTopBytes);
+  mallopt(M_TOP_PAD, kHeapGrowthBytes);
 #endif
 }
 
