@@ -24,7 +24,7 @@ namespace {
 // (the drain wait at close) neither spins nor oversleeps its deadline.
 constexpr int kProcessEventsWaitMs = 10;
 
-constexpr int kLargeBlockBytes = 128 * 1024;
+constexpr int kLargeBlockBytes = 1024 * 1024;
 constexpr int kKeptFreeTopBytes = 4 * 1024 * 1024;
 constexpr int kHeapGrowthBytes = 1024 * 1024;
 
@@ -177,15 +177,14 @@ QtPlatform::QtPlatform() {
   clock_.start();
 #ifdef __GLIBC__
   // glibc raises its threshold for giving large blocks their own mapping each time such a block
-  // is freed; large buffers then stay in the heap, and an hour's worth of 115,200-baud input
-  // fed flat out left the program 15 to 25 MB larger than after its first minute. A fixed
-  // threshold (glibc's own starting value) returns every large block when it is freed.
+  // is freed (up to 32 MB); large buffers then stay in the heap, and an hour's worth of
+  // 115,200-baud input fed flat out left the program 15 to 25 MB larger than after its first
+  // minute. The threshold is fixed instead, at 1 MB: a flood's events bring strings of a few
+  // hundred KB, which the heap keeps and hands out again. (At glibc's starting value, 128 KB,
+  // each of them was mapped and unmapped, a page fault for every page: half of a flood's time.)
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-  // A fixed threshold also fixes when the heap's free top goes back to the system: at 128 KB
-  // glibc gave it back after nearly every receive event of a flood (each event's text makes
-  // strings of its size) and took it again for the next, and every page taken again is a page
-  // fault: half of a flood's time. The heap keeps up to 4 MB of free top, and grows 1 MB at a
-  // time.
+  // A fixed threshold also fixes when the heap's free top goes back to the system (128 KB): the
+  // heap keeps up to 4 MB of free top, and grows 1 MB at a time.
   mallopt(M_TRIM_THRESHOLD, kKeptFreeTopBytes);
   mallopt(M_TOP_PAD, kHeapGrowthBytes);
 #endif
