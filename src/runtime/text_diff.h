@@ -74,4 +74,24 @@ inline std::size_t droppedHead(std::string_view a, std::string_view b) {
   return best;
 }
 
+// What a widget showing `shown` does to show `text`: drop a head of `dropped` characters, then
+// replace [from, to) of what stays with `insert` (a view into `text`).
+struct TextEdits {
+  std::size_t dropped = 0;
+  std::size_t from = 0;
+  std::size_t to = 0;
+  std::string_view insert;
+};
+
+inline TextEdits editsBetween(std::string_view shown, std::string_view text) {
+  TextEdits edits;
+  edits.dropped = droppedHead(shown, text);
+  const std::string_view kept = shown.substr(edits.dropped);
+  const CommonEnds ends = commonEnds(kept, text);
+  edits.from = ends.head;
+  edits.to = kept.size() - ends.tail;
+  edits.insert = text.substr(ends.head, text.size() - ends.head - ends.tail);
+  return edits;
+}
+
 }  // namespace kestrava::form

@@ -113,35 +113,30 @@ void TextMirror::sync(form::TextBox& box) {
   const std::string& text = box.text();
   CoreLink::Applying applying(link_);
   if (shown != text) {
+    const form::TextEdits edits = form::editsBetween(shown, text);
+    const auto dropped = static_cast<int>(edits.dropped);
+    const auto from = static_cast<int>(edits.from);
+    const auto to = static_cast<int>(edits.to);
     if (auto* term = qobject_cast<TerminalView*>(w)) {
-      // The same edits as a text edit's below, on lines: only the lines that changed are
-      // measured, and only those on screen are drawn.
-      if (const std::size_t dropped = form::droppedHead(shown, text)) {
-        term->dropHead(static_cast<int>(dropped));
-        shown.erase(0, dropped);
-      }
-      const auto [head, tail] = form::commonEnds(shown, text);
-      term->replace(static_cast<int>(head), static_cast<int>(shown.size() - tail),
-                    std::string_view(text).substr(head, text.size() - head - tail));
+      // On lines: only the lines that changed are measured, and only those on screen are drawn.
+      if (dropped) term->dropHead(dropped);
+      term->replace(from, to, edits.insert);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
       QTextCursor cursor(plain->document());
       // Each edit is an edit block: a cursor placed inside one does not lay out its block to
       // learn where it stands on screen, which the layout after the edit would throw away.
       // The dropped head goes first, as an edit of its own: the text that stays keeps its
       // blocks and their layout, and only what is new is laid out.
-      if (const std::size_t dropped = form::droppedHead(shown, text)) {
+      if (dropped) {
         cursor.beginEditBlock();
-        cursor.setPosition(static_cast<int>(dropped), QTextCursor::KeepAnchor);
+        cursor.setPosition(dropped, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         cursor.endEditBlock();
-        shown.erase(0, dropped);
       }
-      const auto [head, tail] = form::commonEnds(shown, text);
       cursor.beginEditBlock();
-      cursor.setPosition(static_cast<int>(head));
-      cursor.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
-      cursor.insertText(
-          toDisplay(std::string_view(text).substr(head, text.size() - head - tail), true));
+      cursor.setPosition(from);
+      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      cursor.insertText(toDisplay(edits.insert, true));
       cursor.endEditBlock();
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
       line->setText(toDisplay(text, false));

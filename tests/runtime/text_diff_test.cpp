@@ -95,5 +95,30 @@ TEST(DroppedHead, FindsWhereTheNewTextCarriesOn) {
   for (const auto& c : cases) EXPECT_EQ(droppedHead(c.a, c.b), c.dropped) << c.what;
 }
 
+// The edits a widget makes, applied to what it shows, give the new text.
+TEST(EditsBetween, TurnWhatIsShownIntoTheText) {
+  std::string numbered;
+  for (int i = 0; numbered.size() < 16384; ++i) numbered += "line " + std::to_string(i) + "\r\n";
+  const struct {
+    const char* what;
+    std::string shown, text;
+    std::size_t dropped, from, to;
+  } cases[] = {
+      {"trimmed and appended", numbered, numbered.substr(4096) + "new\r\n", 4096,
+       numbered.size() - 4096, numbered.size() - 4096},
+      {"a character replaced inside", "abcdef", "abXdef", 0, 2, 3},
+      {"all new", "abc", "xyz", 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    const TextEdits e = editsBetween(c.shown, c.text);
+    EXPECT_EQ(e.dropped, c.dropped) << c.what;
+    EXPECT_EQ(e.from, c.from) << c.what;
+    EXPECT_EQ(e.to, c.to) << c.what;
+    std::string applied = c.shown.substr(e.dropped);
+    applied.replace(e.from, e.to - e.from, e.insert);
+    EXPECT_EQ(applied, c.text) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kestrava::form
