@@ -31,7 +31,7 @@ WindowView::WindowView(form::Application& app, form::Window& window)
   frameTimer_.setSingleShot(true);
   frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
-    if (!link_.detached()) showFrame();
+    if (!link_.detached()) showFrame(nowMs());
   });
   lastFrameMs_ = nowMs() - kFrameMs;
   build();
@@ -245,20 +245,14 @@ void WindowView::scheduleFrame() {
   frameTimer_.start(static_cast<int>(std::max<std::int64_t>(0, *at - nowMs())));
 }
 
-void WindowView::showFrame() {
-  const std::int64_t now = nowMs();
-  lastFrameMs_ = now;
-  changedDueMs_.reset();
-  lamps_.nextFrame(now);
-  text_.flushVisible();
-  if (strip_) strip_->frameShown();
-  scheduleFrame();
+void WindowView::nextFrame() {
+  showFrame(std::nullopt);
 }
 
-void WindowView::nextFrame() {
+void WindowView::showFrame(std::optional<std::int64_t> holdLampsFrom) {
   lastFrameMs_ = nowMs();
   changedDueMs_.reset();
-  lamps_.nextFrame();
+  lamps_.nextFrame(holdLampsFrom);
   text_.flushVisible();
   if (strip_) strip_->frameShown();
   scheduleFrame();

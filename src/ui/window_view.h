@@ -67,7 +67,9 @@ class WindowView : public QWidget {
   void buildControls();
   void orderTabs();
   void mirror(form::Control& control, form::Prop prop);
-  void showFrame();
+  // Shows a frame. The timer's frames pass the time, so that a lamp lit less than
+  // LampPainter::kHoldMs before stays lit; nextFrame() passes none.
+  void showFrame(std::optional<std::int64_t> holdLampsFrom);
   void scheduleFrame();
   std::int64_t nowMs() const;
   void setShown(bool shown);
