@@ -142,9 +142,9 @@ void QtCommControl::startWatching() {
   serial_.pinoutSignals();
   modemLines_ = serial_.error() != QSerialPort::UnsupportedOperationError;
   serial_.clearError();
-  LineLook first;
-  errorCounters_ = readCounters(first);
+  errorCounters_ = true;  // until the driver says it keeps none
   lastLook_ = look();
+  errorCounters_ = lastLook_.counted;
   if (modemLines_ || errorCounters_) lineWatch_.start(kLineWatchMs);
 }
 

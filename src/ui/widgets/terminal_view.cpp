@@ -120,10 +120,6 @@ void TerminalView::dropHead(int n) {
 }
 
 void TerminalView::setSelection(int anchor, int position) {
-  moveSelection(anchor, position);
-}
-
-void TerminalView::moveSelection(int anchor, int position) {
   anchor = std::clamp(anchor, 0, length());
   position = std::clamp(position, 0, length());
   if (anchor == anchor_ && position == position_) return;

@@ -98,7 +98,6 @@ class TerminalView : public QAbstractScrollArea {
   void markDirty(int first, int last);
   void repaintDirty();
   void repaintSelection(int from, int to);
-  void moveSelection(int anchor, int position);
   void drawLine(QPainter& p, int line, int selFrom, int selTo) const;
   // terminal_view_input.cpp: what the user does.
   void userMove(int position, bool keepAnchor);

@@ -24,7 +24,7 @@ bool isWordCharacter(char c) {
 void TerminalView::userMove(int position, bool keepAnchor) {
   const int anchor = keepAnchor ? anchor_ : position;
   if (anchor == anchor_ && position == position_) return;
-  moveSelection(anchor, position);
+  setSelection(anchor, position);
   restartBlink();
   ensureCaretVisible();
   emit selectionMoved();
@@ -151,7 +151,7 @@ void TerminalView::selectWordAt(int pos) {
     ++to;
   }
   if (from == to) return;
-  moveSelection(start + from, start + to);
+  setSelection(start + from, start + to);
   restartBlink();
   emit selectionMoved();
 }
