@@ -1,20 +1,12 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include "runtime/utf8_path.h"
 
 namespace kestrava::testing {
 
-// The program keeps names as UTF-8 strings. std::filesystem takes and gives UTF-8 only through
-// its u8 forms: on Windows its plain strings are in the ANSI code page, which turns "ö" into
-// something else or nothing.
-inline std::filesystem::path utf8Path(const std::string& name) {
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
-inline std::string utf8Name(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
+// The tests name files as the program does: UTF-8 strings, turned into paths one way on every
+// system.
+using form::utf8Name;
+using form::utf8Path;
 
 }  // namespace kestrava::testing
