@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
       }
     }
     // That the session ran: the grid's last frame came through the terminal.
-    std::printf("; the terminal holds %d characters\n", f.Term.length());
+    std::printf("; the terminal holds %d characters; the status strip: %s\n", f.Term.length(),
+                f.linkStatus().text(program.app.nowMs()).c_str());
   }
   kill(sim, SIGTERM);
   waitpid(sim, nullptr, 0);

@@ -45,6 +45,11 @@ void Form1::focusCommandLineOrTerm() {
   }
 }
 
+void Form1::showPollPanel(bool shown) {
+  Picture1.setVisible(shown);
+  MSComm1.setReceivedShown(!shown);
+}
+
 // "pmi 1": starts the live display. The caption says "pmi 1"; the command is "pmii".
 void Form1::Form1_Command1_Click() {
   send("pmii");
@@ -52,7 +57,7 @@ void Form1::Form1_Command1_Click() {
   Label3.setBackColor(form::kDarkGreen);
   Timer2.setEnabled(true);
   Text4.setVisible(true);
-  Picture1.setVisible(true);
+  showPollPanel(true);
   (void)Text3.setFocus();
 }
 
@@ -62,7 +67,7 @@ void Form1::Form1_Command2_Click() {
   Timer2.setEnabled(false);
   Timer1.setEnabled(false);
   Text3.setVisible(false);
-  Picture1.setVisible(false);
+  showPollPanel(false);
   Label3.setBackColor(form::kGrey);
   setCaption(kCaption);
   (void)Term.setFocus();

@@ -91,7 +91,7 @@ void Form1::Form1_txtpos_Change() {
 }
 
 void Form1::Form1_Picture1_Click() {
-  Picture1.setVisible(false);
+  showPollPanel(false);
   (void)Text3.setFocus();
 }
 

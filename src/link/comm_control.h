@@ -70,6 +70,10 @@ class CommControl {
   virtual int OutBufferCount() const = 0;
   // Text of the last failure the component reported by itself (with kEventDeviceLost).
   virtual std::string ErrorText() const = 0;
+  // Whether what arrives is on screen as it comes. While it is not (the terminal lies under
+  // the poll panel), the component may gather it for longer before raising its event: the
+  // window's timers still see everything that came before they tick.
+  virtual void setReceivedShown(bool shown) { (void)shown; }
 
   std::function<void()> OnComm;
 

@@ -141,6 +141,9 @@ class Form1 : public form::Window {
   void wireCommands();
   void wireLinkStatus();
   void focusCommandLineOrTerm();
+  // The poll panel over the terminal; while it covers it, the port may gather what it
+  // receives for longer.
+  void showPollPanel(bool shown);
   // Sends a command: its text and one carriage return, in one write.
   void send(const std::string& command);
   void overrunBranch();

@@ -34,6 +34,7 @@ class WatchedPort : public CommControl {
   int CommEvent() const override { return port_->CommEvent(); }
   int OutBufferCount() const override { return port_->OutBufferCount(); }
   std::string ErrorText() const override { return port_->ErrorText(); }
+  void setReceivedShown(bool shown) override { port_->setReceivedShown(shown); }
 
   // After an open, a close or a change of port, device or settings, refused ones included.
   std::function<void()> StateChanged;

@@ -31,24 +31,6 @@ constexpr int kHeapGrowthBytes = 1024 * 1024;
 // Room a window frame takes beside the title: its icon and its close and other buttons.
 constexpr int kTitleBarButtonsWidth = 120;
 
-class QtTimerBackend : public form::TimerBackend {
- public:
-  explicit QtTimerBackend(std::function<void()> tick) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
-  }
-  // A QTimer with interval 0 fires on every pass of the event loop; the runtime never starts
-  // one with 0, it stops it instead. A timer that ticks when the loop is free uses it: its
-  // handler switches it off at its first tick (the lamp timer), so it costs no wake-up.
-  void start(int intervalMs) override { timer_.start(whenFree_ ? 0 : intervalMs); }
-  void stop() override { timer_.stop(); }
-  void tickWhenFree() override { whenFree_ = true; }
-
- private:
-  QTimer timer_;
-  bool whenFree_ = false;
-};
-
 QMessageBox::StandardButtons standardButtons(form::Buttons buttons) {
   switch (buttons) {
     case form::Buttons::OK:
@@ -249,7 +231,7 @@ void QtPlatform::processEvents() {
 }
 
 std::unique_ptr<form::TimerBackend> QtPlatform::createTimer(std::function<void()> tick) {
-  return std::make_unique<QtTimerBackend>(std::move(tick));
+  return timers_.create(std::move(tick));
 }
 
 void QtPlatform::quit() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "runtime/platform.h"
+#include "ui/qt_timers.h"
 
 namespace kestrava::ui {
 
@@ -25,11 +26,18 @@ class QtPlatform : public form::Platform {
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
 
+  // Runs before a timer of the program ticks (see QtTimers): the program's serial components
+  // hand over what they hold back.
+  void setBeforeTick(std::function<void()> beforeTick) {
+    timers_.setBeforeTick(std::move(beforeTick));
+  }
+
   // "Description|pattern|Description|pattern" as a Qt name filter list.
   static QStringList nameFilters(const std::string& filter);
 
  private:
   QElapsedTimer clock_;
+  QtTimers timers_;
 };
 
 }  // namespace kestrava::ui

@@ -234,5 +234,30 @@ TEST(MotionFields, AClickOnThePanelHidesItAndPutsTheCursorInTheCommandLine) {
   EXPECT_EQ(f.activeControl(), &f.Text3);
 }
 
+// While the poll panel covers the terminal, the serial component is told that what it receives
+// is not shown, so it may gather more of it into each receive event.
+TEST(MotionFields, TheSerialComponentKnowsWhetherTheTerminalShowsWhatArrives) {
+  Harness h;
+  Form1& f = h.form1();
+  h.openPort();
+  ASSERT_TRUE(h.port->receivedShown());
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool panelShown;
+  };
+  const std::vector<Step> steps = {
+      {"pmi 1", [&] { f.Command1.click(); }, true},
+      {"a click on the panel", [&] { f.Picture1.click(); }, false},
+      {"pmi 1 again", [&] { f.Command1.click(); }, true},
+      {"reset", [&] { f.Command2.click(); }, false},
+  };
+  for (const Step& step : steps) {
+    h.run(step.act);
+    ASSERT_EQ(f.Picture1.visible(), step.panelShown) << step.what;
+    EXPECT_EQ(h.port->receivedShown(), !step.panelShown) << step.what;
+  }
+}
+
 }  // namespace
 }  // namespace kestrava

@@ -108,6 +108,41 @@ TEST_F(QtCommControlTest, APieceHeldBackArrivesAlthoughNothingFollowsIt) {
   for (int code : events) EXPECT_EQ(code, comm::kEvReceive);
 }
 
+// Before the program's timer ticks, what is held back is handed over at once, so the tick sees
+// every byte that came before it; a hold with nothing waiting goes on.
+TEST_F(QtCommControlTest, HeldBytesAreHandedOverBeforeATickAndAnEmptyHoldGoesOn) {
+  port.setReceivedShown(false);  // the longest hold: the terminal is covered
+  ASSERT_TRUE(port.setPortOpen(true).isOk());
+  const auto runFor = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    (void)runUntil([&] { return t.elapsed() >= ms; });
+  };
+  QElapsedTimer sinceEvent;
+  pty->write("first");
+  ASSERT_TRUE(runUntil([&] { return received == "first"; }));
+  sinceEvent.start();
+  pty->write("second");  // held: it came within the hold of the first event
+  runFor(15);
+  if (received != "first" || sinceEvent.elapsed() >= port.holdMs()) {
+    GTEST_SKIP() << "the hold ended before it could be looked at (" << sinceEvent.elapsed()
+                 << " ms): the machine is too busy";
+  }
+  QtCommControl::handOverHeld();
+  EXPECT_EQ(received, "firstsecond") << "handed over at once, not at the hold's end";
+  sinceEvent.start();
+
+  // The hand-over raised an event of the stream, so a new hold began; nothing waits in it.
+  QtCommControl::handOverHeld();
+  pty->write("third");
+  runFor(15);
+  if (sinceEvent.elapsed() >= port.holdMs()) GTEST_SKIP() << "the machine is too busy";
+  EXPECT_EQ(received, "firstsecond") << "the hold with nothing waiting went on";
+  QtCommControl::handOverHeld();
+  EXPECT_EQ(received, "firstsecondthird");
+  for (int code : events) EXPECT_EQ(code, comm::kEvReceive);
+}
+
 TEST_F(QtCommControlTest, SettingsApplyWhileOpenAndBadOnesAreRefused) {
   ASSERT_TRUE(port.setPortOpen(true).isOk());
   const Status applied = port.setSettings("9600,n,8,2");

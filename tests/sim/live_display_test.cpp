@@ -28,6 +28,7 @@ class LiveDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::ensureQtApplication(); }
   void SetUp() override {
+    platform.beforeTick = &link::QtCommControl::handOverHeld;
     link_ = dir_.filePath("controller");
     sim_.setProgram(KESTRAVA_SIM_PATH);
     sim_.setArguments({"--link", link_, "--seed", "11", "--baud", "19200"});
@@ -69,7 +70,15 @@ class LiveDisplay : public ::testing::Test {
 
 TEST_F(LiveDisplay, PollingFillsTheGridAndFollowsTheCarToItsStop) {
   app.dispatch([&] { f->Command1.click(); });  // "pmi 1"
-  ASSERT_TRUE(waitFor([&] { return !f->grid.label("lbl1_1").caption().empty(); }, 8000));
+  // A tick that comes while a frame is still arriving decodes the part that is there; the next
+  // frames arrive whole before their tick.
+  const auto filled = [&] {
+    for (const form::Label* l : f->grid.states()) {
+      if (l->caption().empty()) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(waitFor(filled, 8000));
   EXPECT_EQ(f->grid.label("lbl115").caption(), "1 ") << "AU: the car is on automatic";
   EXPECT_EQ(f->Label3.backColor(), form::kGrey) << "the decode tick turned the poll lamp grey";
   for (const form::Label* l : f->grid.states()) {

@@ -25,6 +25,7 @@ struct RealProgram {
 
   explicit RealProgram(const std::string& device) {
     qputenv("KESTRAVA_COM1", QByteArray::fromStdString(device));
+    platform.setBeforeTick(&link::QtCommControl::handOverHeld);
     app.setObserver(&views);
     app.dispatch([&] { f = &app.showWindow(app.form1()); });
     form1 = views.viewOf(*f);

@@ -33,13 +33,16 @@ namespace kestrava::link {
 // readyRead, which Qt does not emit again while one of its slots runs: a handler that holds a
 // box open must not stop the text behind it. One pending event takes everything that came
 // until it runs. The first bytes after a quiet spell raise their event at once. Bytes that
-// follow within kReadHoldMs of an event in small pieces (up to kReadHoldBelow bytes a read)
-// start a held stream: the line is read again kReadHoldMs after each event, so a controller
-// talking in pieces of a few bytes raises twenty events a second, each shown with its own
-// frame, instead of one per piece: every wake-up of the program costs more than the bytes it
-// brings. A hold that ends with nothing waiting ends the stream, so a quiet line costs no
-// wake-up, and a line whose pieces come further apart than the hold raises each at once. A
-// fast line (kReadHoldBelow bytes or more within kRateWindowMs) is read as fast as it comes.
+// follow within the hold of an event in small pieces (up to kReadHoldBelow bytes a read) start
+// a held stream: the line is read again a hold after each event, so a controller talking in
+// pieces of a few bytes raises twenty events a second (ten while the received text is not on
+// screen), each shown with its own frame, instead of one per piece: every wake-up of the
+// program costs more than the bytes it brings. A hold that ends with nothing waiting ends the
+// stream, so a quiet line costs no wake-up, and a line whose pieces come further apart than
+// the hold raises each at once. A fast line (kReadHoldBelow bytes or more within
+// kRateWindowMs) is read as fast as it comes. A hold never hides bytes from the window's
+// timers: handOverHeld(), called before each of their ticks, ends every hold with bytes
+// waiting and raises their event first, so a tick sees what came before it was due.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -61,6 +64,13 @@ class QtCommControl : public QObject, public CommControl {
   int CommEvent() const override { return event_; }
   int OutBufferCount() const override;
   std::string ErrorText() const override { return errorText_; }
+  void setReceivedShown(bool shown) override { receivedShown_ = shown; }
+
+  // Every component's held bytes, raised now as their receive event; a hold with nothing
+  // waiting goes on. For the event loop to call before it ticks a timer of the program.
+  static void handOverHeld();
+  // How long reads are held after an event of a held stream.
+  int holdMs() const { return receivedShown_ ? kReadHoldMs : kUnshownReadHoldMs; }
 
   // The device path the next open uses: the chosen device, or the one the port number names.
   std::string device() const { return device_.empty() ? deviceForPort(port_) : device_; }
@@ -77,6 +87,10 @@ class QtCommControl : public QObject, public CommControl {
   // Longer than a frame (WindowView::kFrameMs), so each held event's text is shown at its end,
   // and short enough to have received text on screen within 60 ms.
   static constexpr int kReadHoldMs = 50;
+  // While the received text is not on screen, only the fields, lamps and grid of the poll
+  // panel show what comes: the grid follows its own timer, and the rest is no later than a
+  // person watching a panel notices.
+  static constexpr int kUnshownReadHoldMs = 100;
   static constexpr qint64 kReadHoldBelow = 2048;
   static constexpr int kRateWindowMs = 100;
 
@@ -95,6 +109,9 @@ class QtCommControl : public QObject, public CommControl {
   QSocketNotifier* readNotifier();
   void holdReads(int ms);
   void resumeReads();
+  void handOver();
+  // Every component there is, for handOverHeld().
+  static std::vector<QtCommControl*>& components();
   // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).
   qint64 waitingInDevice() const;
 
@@ -118,6 +135,7 @@ class QtCommControl : public QObject, public CommControl {
   bool receivePending_ = false;
   bool streaming_ = false;  // reads are held after each event
   bool pulling_ = false;    // the hold's end reads the device itself
+  bool receivedShown_ = true;
   QElapsedTimer sinceRaised_;
   QElapsedTimer clock_;  // started with the component: the read rate's time
   ReadRate rate_{kReadHoldBelow, kRateWindowMs};

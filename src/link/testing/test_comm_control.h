@@ -66,6 +66,8 @@ class TestCommControl : public CommControl {
   int CommEvent() const override { return event_; }
   int OutBufferCount() const override { return open_ ? pending_ : 0; }
   std::string ErrorText() const override { return errorText_; }
+  void setReceivedShown(bool shown) override { receivedShown_ = shown; }
+  bool receivedShown() const { return receivedShown_; }
 
   // Called by every Output(): lets a scripted controller answer.
   std::function<void(const std::string& data)> onOutput;
@@ -79,6 +81,7 @@ class TestCommControl : public CommControl {
   std::string settings_ = kDefaultSettings;
   bool open_ = false;
   bool draining_ = true;
+  bool receivedShown_ = true;
   int pending_ = 0;
   int event_ = 0;
   int opens_ = 0;

@@ -21,8 +21,10 @@ class VirtualPlatform::VirtualTimer : public TimerBackend {
     sequence_ = ++platform_.armSequence_;
   }
   void stop() override { active_ = false; }
+  void tickWhenFree() override { whenFree_ = true; }
 
   bool active_ = false;
+  bool whenFree_ = false;
   int interval_ = 0;
   std::int64_t deadline_ = 0;
   std::uint64_t sequence_ = 0;
@@ -81,6 +83,15 @@ void VirtualPlatform::advance(std::int64_t ms) {
       action();
     } else if (due) {
       now_ = std::max(now_, due->deadline_);
+      if (beforeTick && !due->whenFree_) {
+        const std::uint64_t armed = due->sequence_;
+        beforeTick();
+        // The hook may have stopped or restarted the timer, or dropped it with its window.
+        if (std::find(timers_.begin(), timers_.end(), due) == timers_.end() || !due->active_ ||
+            due->sequence_ != armed) {
+          continue;
+        }
+      }
       due->fire();
     } else {
       break;

@@ -42,6 +42,9 @@ class VirtualPlatform : public Platform {
   void setProcessEventsStep(std::int64_t ms) { processEventsStep_ = ms; }
   // Runs inside every processEvents(), after the clock has moved.
   std::function<void()> onProcessEvents;
+  // Runs before a timer that came due fires, as the real program's timers do (the real serial
+  // components hand over the bytes they hold back); a timer it stops or restarts does not fire.
+  std::function<void()> beforeTick;
 
   // --- message boxes
   struct ShownBox {
