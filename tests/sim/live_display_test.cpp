@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -70,19 +71,16 @@ class LiveDisplay : public ::testing::Test {
 
 TEST_F(LiveDisplay, PollingFillsTheGridAndFollowsTheCarToItsStop) {
   app.dispatch([&] { f->Command1.click(); });  // "pmi 1"
-  // A tick that comes while a frame is still arriving decodes the part that is there; the next
-  // frames arrive whole before their tick.
-  const auto filled = [&] {
-    for (const form::Label* l : f->grid.states()) {
-      if (l->caption().empty()) return false;
-    }
-    return true;
+  // A tick that comes while a frame is still arriving decodes the part that is there, leaving
+  // the rest of the grid empty: wait for a whole frame's decode.
+  const auto whole = [&] {
+    return std::ranges::none_of(f->grid.states(),
+                                [](const form::Label* l) { return l->caption().empty(); });
   };
-  ASSERT_TRUE(waitFor(filled, 8000));
+  ASSERT_TRUE(waitFor(whole, 8000));
   EXPECT_EQ(f->grid.label("lbl115").caption(), "1 ") << "AU: the car is on automatic";
   EXPECT_EQ(f->Label3.backColor(), form::kGrey) << "the decode tick turned the poll lamp grey";
   for (const form::Label* l : f->grid.states()) {
-    ASSERT_FALSE(l->caption().empty()) << l->name();
     EXPECT_TRUE(l->caption()[0] == '0' || l->caption()[0] == '1') << l->name();
   }
 

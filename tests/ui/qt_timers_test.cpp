@@ -44,7 +44,7 @@ TEST_F(QtTimersTest, ALampTickArmedBeforeADueTickComesFirst) {
   });
   due->start(20);
   ASSERT_TRUE(waitForLog("due "));
-  EXPECT_EQ(log.substr(0, 14), "hook lamp due ") << log;
+  EXPECT_TRUE(log.starts_with("hook lamp due ")) << log;
   due->stop();
 }
 
