@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -16,6 +17,9 @@ constexpr std::int64_t kSoonestMs = 10;  // a change due sooner is shown after t
 // How late an age may be shown when no frame of the window brings it: a second's count is
 // still right to the second it names, and a busy window's frames show it well before.
 constexpr std::int64_t kLateMs = 500;
+const QString kSeparator = QStringLiteral("   \u00b7   ");
+// Piece widths kept for the present font: the sections a strip shows, and a minute's ages.
+constexpr qsizetype kMaxKeptWidths = 128;
 
 // A screen reader finds the strip as a status bar and reads its line (its accessible name).
 QAccessibleInterface* stripAccess(const QString& className, QObject* object) {
@@ -54,9 +58,10 @@ void StatusStripView::render() {
   const std::int64_t now = link_.app().nowMs();
   QStringList sections;
   for (const std::string& s : strip_.sections(now)) sections << fromSystemText(s);
-  const QString shown = sections.join(QStringLiteral("   \u00b7   "));
+  const QString shown = sections.join(kSeparator);
   if (shown != full_) {
     full_ = shown;
+    sections_ = sections;
     fit();
     setToolTip(shown);
     setAccessibleName(tr("Link status: %1").arg(sections.join(QStringLiteral(", "))));
@@ -75,12 +80,61 @@ void StatusStripView::frameShown() {
   if (dueMs_ >= 0 && !link_.detached() && link_.app().nowMs() >= dueMs_) render();
 }
 
+qreal StatusStripView::widthOf(const QString& text) {
+  if (const auto kept = widths_.constFind(text); kept != widths_.cend()) return *kept;
+  if (widths_.size() >= kMaxKeptWidths) widths_.clear();
+  // Unrounded, so that the sections add up to the width of the line they make.
+  const qreal width = QFontMetricsF(font()).horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
+}
+
 void StatusStripView::fit() {
-  // The whole line when it fits, else as much as fits followed by "...".
-  const QString fitted = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
-  if (fitted == shown_) return;
-  shown_ = fitted;
-  update(contentsRect());
+  // Section by section, each (after the first) led by its separator; only a section not seen
+  // before is measured, and an age that changes repaints from its section on.
+  std::vector<Piece> laid;
+  qreal x = 0;
+  for (qsizetype i = 0; i < sections_.size(); ++i) {
+    QString text = i == 0 ? sections_[i] : kSeparator + sections_[i];
+    const qreal width = widthOf(text);
+    laid.push_back({std::move(text), x, width});
+    x += width;
+  }
+  QString shown = full_;
+  if (const int room = contentsRect().width(); x > room) {
+    // The pieces that fit, then as much of the next as fits followed by "..." (or of the one
+    // before it, where not even "..." fits after the last whole piece).
+    std::size_t cut = 0;
+    while (laid[cut].x + laid[cut].width <= room) ++cut;
+    for (int fits = static_cast<int>(room - laid[cut].x);; --cut) {
+      Piece& piece = laid[cut];
+      piece.text = fontMetrics().elidedText(piece.text, Qt::ElideRight, fits);
+      if (!piece.text.isEmpty() || cut == 0) break;
+      // A whole piece, cut short to make room for "...".
+      fits = static_cast<int>(laid[cut - 1].width) - 1;
+    }
+    laid.resize(cut + 1);
+    laid[cut].width = widthOf(laid[cut].text);
+    shown.clear();
+    for (const Piece& piece : laid) shown += piece.text;
+  }
+  std::size_t same = 0;
+  while (same < laid.size() && same < pieces_.size() && laid[same].text == pieces_[same].text) {
+    ++same;
+  }
+  if (same == laid.size() && same == pieces_.size()) return;
+  const qreal from = same < laid.size() ? laid[same].x : pieces_[same].x;
+  pieces_ = std::move(laid);
+  shown_ = shown;
+  const QRect room = contentsRect();
+  update(room.adjusted(static_cast<int>(from), 0, 0, 0));
+}
+
+void StatusStripView::refit() {
+  widths_.clear();
+  pieces_.clear();
+  fit();
+  update();
 }
 
 QSize StatusStripView::sizeHint() const {
@@ -90,10 +144,21 @@ QSize StatusStripView::sizeHint() const {
 }
 
 void StatusStripView::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
+  const QRect room = contentsRect();
+  // A new age repaints inside the frame, which stays as it was.
+  if (!room.contains(event->rect())) QFrame::paintEvent(event);
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown_);
+  painter.setClipRect(room);
+  const QFontMetrics metrics = fontMetrics();
+  const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+  const QRect dirty = event->rect();
+  for (const Piece& piece : pieces_) {
+    const qreal left = room.left() + piece.x;
+    if (left > dirty.right() + 1) break;
+    if (left + piece.width < dirty.left()) continue;
+    painter.drawText(QPointF(left, baseline), piece.text);
+  }
 }
 
 void StatusStripView::resizeEvent(QResizeEvent* event) {
@@ -103,7 +168,7 @@ void StatusStripView::resizeEvent(QResizeEvent* event) {
 
 void StatusStripView::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (event->type() == QEvent::FontChange) fit();
+  if (event->type() == QEvent::FontChange) refit();
 }
 
 void StatusStripView::showEvent(QShowEvent* event) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QStringList>
 #include <QTimer>
+#include <vector>
 
 #include "runtime/status_strip.h"
 #include "ui/core_link.h"
@@ -15,7 +18,8 @@ namespace kestrava::ui {
 // up to kLateMs late. Only while shown, so a hidden window, or a strip with no age to count,
 // never wakes the program, and a busy one wakes it no more often than its frames do. It draws
 // its line itself: a label given new text asks its window to lay itself out again, once a
-// second for an age.
+// second for an age. It draws it section by section and measures each section once, so a new
+// age shapes and repaints its own section and those after it, not the whole line.
 class StatusStripView : public QFrame {
   Q_OBJECT
 
@@ -41,11 +45,26 @@ class StatusStripView : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Puts the whole line in the label, or as much as fits with "..." at its end.
+  // A run of the line drawn at `x` (from the left of the contents) and `width` wide.
+  struct Piece {
+    QString text;
+    qreal x;
+    qreal width;
+  };
+
+  // Lays out the whole line, or as much as fits with "..." at its end, and repaints from the
+  // first piece that changed.
   void fit();
+  // Lays out and repaints all of it anew, for a new font.
+  void refit();
+  // The advance of `text` in the present font, measured once.
+  qreal widthOf(const QString& text);
 
   QString full_;
+  QStringList sections_;
   QString shown_;
+  std::vector<Piece> pieces_;
+  QHash<QString, qreal> widths_;
   std::int64_t dueMs_ = -1;  // when time alone changes the text next; -1: it does not
   CoreLink& link_;
   form::StatusStrip& strip_;

@@ -41,6 +41,19 @@ ui::StatusStripView* stripOf(QWidget* window) {
 // The strip's tests read its whole line from the tooltip, which holds all of it even where the
 // label has to cut it short.
 
+// The areas a widget was asked to paint.
+class PaintedAreas : public QObject {
+ public:
+  explicit PaintedAreas(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
 // What a screen reader is given for the strip.
 QString spoken(QWidget* strip) {
   return QAccessible::queryAccessibleInterface(strip)->text(QAccessible::Name);
@@ -57,6 +70,7 @@ class StatusStripTest : public QObject {
   void countsOnlyWhileShownAndPolling();
   void aDeviceThatGoesAwayAndComesBack();
   void aLineTooLongEndsInAnEllipsis();
+  void aNewAgeRepaintsFromItsSectionOn();
 };
 
 // The window grows by the strip's height; the client area keeps its designed size and every
@@ -215,8 +229,63 @@ void StatusStripTest::aLineTooLongEndsInAnEllipsis() {
   QVERIFY(strip->fontMetrics().horizontalAdvance(strip->text()) <= strip->contentsRect().width());
   QCOMPARE(strip->toolTip(), whole);
   QVERIFY(spoken(strip).endsWith("Open"));
+  // At every width, a cut within a section or just after one ends in "..." and fits.
+  for (int width = wide; width > 40; --width) {
+    strip->resize(width, strip->height());
+    const QString shown = strip->text();
+    const int room = strip->contentsRect().width();
+    QVERIFY2(shown == whole || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 &&
+                                whole.startsWith(shown.chopped(1))),
+             qPrintable(QString("%1 wide: %2").arg(width).arg(shown)));
+    QVERIFY2(strip->fontMetrics().horizontalAdvance(shown) <= room,
+             qPrintable(QString("%1 wide: %2").arg(width).arg(shown)));
+  }
   strip->resize(wide, strip->height());
   QCOMPARE(strip->text(), whole);
+}
+
+// Once a second the age is new: the strip shapes and paints from its section on, and leaves the
+// port, the settings and the port's state before it as they are on the screen.
+void StatusStripTest::aNewAgeRepaintsFromItsSectionOn() {
+  QtProgram p;
+  p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  auto* strip = stripOf(form1);
+  auto* view = qobject_cast<ui::WindowView*>(form1);
+  QVERIFY(view);
+  action(form1, "MOpen")->trigger();
+  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
+  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+  QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));
+  QTest::qWait(0);  // what the strip had to paint so far is painted
+
+  PaintedAreas painted(strip);
+  p.platform.moveClockForward(1'100);
+  view->nextFrame();
+  QTRY_VERIFY(!painted.region.isEmpty());
+  const QString line = strip->text();
+  QVERIFY2(line.contains("Last frame 1 s ago"), qPrintable(line));
+  // The age's section, led by its separator, starts where the port's state ends.
+  const QString before = line.left(line.indexOf(QStringLiteral("   \u00b7   Last frame")));
+  QVERIFY(before.endsWith("Open"));
+  const int ageLeft = strip->contentsRect().left() + strip->fontMetrics().horizontalAdvance(before);
+  QVERIFY2(painted.region.boundingRect().left() >= ageLeft - 1,
+           qPrintable(QString("painted from x %1, the age's section starts at %2")
+                          .arg(painted.region.boundingRect().left())
+                          .arg(ageLeft)));
+  QVERIFY(strip->contentsRect().contains(painted.region.boundingRect()));
+
+  // A new font lays out, measures and paints all of it again.
+  painted.region = QRegion();
+  QFont bigger = strip->font();
+  bigger.setPointSize(bigger.pointSize() + 4);
+  strip->setFont(bigger);
+  QTRY_VERIFY(!painted.region.isEmpty());
+  QVERIFY(painted.region.boundingRect().left() <= strip->contentsRect().left());
+  const QString refitted = strip->text();
+  QVERIFY(refitted == line ||
+          (refitted.endsWith(QChar(0x2026)) && line.startsWith(refitted.chopped(1))));
+  QVERIFY(strip->fontMetrics().horizontalAdvance(refitted) <= strip->contentsRect().width());
 }
 
 QTEST_MAIN(StatusStripTest)
