@@ -45,7 +45,7 @@ struct RealLineProgram {
   Form1* form1 = nullptr;
 
   explicit RealLineProgram(bool shown = true) {
-    platform.setBeforeTick(&link::QtCommControl::handOverHeld);
+    platform.setHandOver(&link::QtCommControl::handOverHeld);
     if (shown) app.setObserver(&views);
     app.dispatch([&] { form1 = &app.showWindow(app.form1()); });
     app.dispatch([&] { form1->MOpen.click(); });

@@ -52,7 +52,7 @@ class Painted : public QObject {
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   kestrava::ui::QtPlatform platform;
-  platform.setBeforeTick(&kestrava::link::QtCommControl::handOverHeld);
+  platform.setHandOver(&kestrava::link::QtCommControl::handOverHeld);
   kestrava::App app(platform, [] { return std::make_unique<kestrava::link::QtCommControl>(); });
   kestrava::ui::Views views(app);
   app.setObserver(&views);

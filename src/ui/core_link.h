@@ -22,8 +22,11 @@ class CoreLink {
   form::Application& app() const { return app_; }
   form::Window& window() const { return window_; }
 
-  // Runs what the user did as one event of the core; nothing once the view is detached.
+  // Runs what the user did as one event of the core, after what came before it (the bytes a
+  // serial component holds back); nothing once the view is detached.
   void userAction(const std::function<void()>& action) {
+    if (detached_) return;
+    app_.platform().beforeUserEvent();
     if (!detached_) app_.dispatch(action);
   }
 

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   kestrava::ui::displayReached();
   QApplication::setApplicationName("Kestrava");
   kestrava::ui::QtPlatform platform;
-  platform.setBeforeTick(&kestrava::link::QtCommControl::handOverHeld);
+  platform.setHandOver(&kestrava::link::QtCommControl::handOverHeld);
   kestrava::link::QtPortList ports;
   kestrava::App app(
       platform, [] { return std::make_unique<kestrava::link::QtCommControl>(); }, &ports);

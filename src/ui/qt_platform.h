@@ -26,11 +26,11 @@ class QtPlatform : public form::Platform {
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
 
-  // Runs before a timer of the program ticks (see QtTimers): the program's serial components
-  // hand over what they hold back.
-  void setBeforeTick(std::function<void()> beforeTick) {
-    timers_.setBeforeTick(std::move(beforeTick));
-  }
+  void beforeUserEvent() override { timers_.catchUp(); }
+
+  // Runs before a timer of the program ticks (see QtTimers) and before a user's action: the
+  // program's serial components hand over what they hold back.
+  void setHandOver(std::function<void()> handOver) { timers_.setBeforeTick(std::move(handOver)); }
 
   // "Description|pattern|Description|pattern" as a Qt name filter list.
   static QStringList nameFilters(const std::string& filter);

@@ -29,7 +29,7 @@ class LiveDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::ensureQtApplication(); }
   void SetUp() override {
-    platform.beforeTick = &link::QtCommControl::handOverHeld;
+    platform.handOver = &link::QtCommControl::handOverHeld;
     link_ = dir_.filePath("controller");
     sim_.setProgram(KESTRAVA_SIM_PATH);
     sim_.setArguments({"--link", link_, "--seed", "11", "--baud", "19200"});

@@ -199,7 +199,7 @@ void PortListTest::aTypedPathOpensAPseudoTerminal() {
   qunsetenv("KESTRAVA_COM1");
   auto pty = std::make_unique<testing::Pty>();
   ui::QtPlatform platform;
-  platform.setBeforeTick(&link::QtCommControl::handOverHeld);
+  platform.setHandOver(&link::QtCommControl::handOverHeld);
   link::QtPortList ports;
   App app(
       platform, [] { return std::make_unique<link::QtCommControl>(); }, &ports);

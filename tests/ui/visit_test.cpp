@@ -181,7 +181,7 @@ void VisitTest::aVisitDecodesToTheFramesTheWindowShowed() {
   QTRY_VERIFY(QFileInfo::exists(link));
   qputenv("KESTRAVA_COM1", link.toLocal8Bit());
   ui::QtPlatform platform;
-  platform.setBeforeTick(&link::QtCommControl::handOverHeld);
+  platform.setHandOver(&link::QtCommControl::handOverHeld);
   App app(platform, [] { return std::make_unique<link::QtCommControl>(); });
   ui::Views views(app);
   app.setObserver(&views);

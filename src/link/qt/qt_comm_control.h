@@ -41,8 +41,10 @@ namespace kestrava::link {
 // stream, so a quiet line costs no wake-up, and a line whose pieces come further apart than
 // the hold raises each at once. A fast line (kReadHoldBelow bytes or more within
 // kRateWindowMs) is read as fast as it comes. A hold never hides bytes from the window's
-// timers: handOverHeld(), called before each of their ticks, ends every hold with bytes
-// waiting and raises their event first, so a tick sees what came before it was due.
+// timers or from the user: handOverHeld(), called before each of their ticks and before each
+// action of the user (a port closed, a window closed, the program asked to stop), ends every
+// hold with bytes waiting and raises their event first, so a tick or an action sees what came
+// before it, and nothing that arrived before the port closes is lost.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -67,7 +69,8 @@ class QtCommControl : public QObject, public CommControl {
   void setReceivedShown(bool shown) override { receivedShown_ = shown; }
 
   // Every component's held bytes, raised now as their receive event; a hold with nothing
-  // waiting goes on. For the event loop to call before it ticks a timer of the program.
+  // waiting goes on. For the event loop to call before it ticks a timer of the program or
+  // hands it a user's action.
   static void handOverHeld();
   // How long reads are held after an event of a held stream.
   int holdMs() const { return receivedShown_ ? kReadHoldMs : kUnshownReadHoldMs; }

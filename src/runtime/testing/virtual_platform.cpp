@@ -83,9 +83,9 @@ void VirtualPlatform::advance(std::int64_t ms) {
       action();
     } else if (due) {
       now_ = std::max(now_, due->deadline_);
-      if (beforeTick && !due->whenFree_) {
+      if (handOver && !due->whenFree_) {
         const std::uint64_t armed = due->sequence_;
-        beforeTick();
+        handOver();
         // The hook may have stopped or restarted the timer, or dropped it with its window.
         if (std::find(timers_.begin(), timers_.end(), due) == timers_.end() || !due->active_ ||
             due->sequence_ != armed) {

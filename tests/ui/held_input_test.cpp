@@ -1,0 +1,111 @@
+// The serial component holds back small pieces of a streaming line for a moment: whatever the
+// user does next comes after them, as it would if every byte were read as it came. Closing the
+// port or the window, or the system asking the program to stop, keeps the bytes that arrived
+// before it, in the terminal and in the log.
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+#include "link/form1.h"
+#include "link/qt/qt_comm_control.h"
+#include "real_program.h"
+#include "shell/app.h"
+#include "support/pty.h"
+#include "support/qt_loop.h"
+#include "support/temp_dir.h"
+#include "ui/end_on_signals.h"
+#include "ui_test_support.h"
+
+using namespace kestrava;
+using ui::testing::action;
+using ui::testing::chooseFile;
+using ui::testing::ModalAnswers;
+using ui::testing::RealProgramOn;
+
+namespace {
+
+constexpr int kArrivalTimeoutMs = 5000;  // real bytes through a pseudo-terminal
+
+void runFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  (void)testing::runUntil([&] { return t.elapsed() >= ms; });
+}
+
+// The program's end leaves this process's event loops running, for the cases after it.
+class StayingPlatform : public ui::QtPlatform {
+ public:
+  void quit() override {}
+};
+
+QByteArray fileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class HeldInputTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void whatCameBeforeTheUsersActionIsKept_data();
+  void whatCameBeforeTheUsersActionIsKept();
+};
+
+void HeldInputTest::whatCameBeforeTheUsersActionIsKept_data() {
+  QTest::addColumn<QString>("how");
+  for (const char* how : {"CommPort > Port Close", "the window's close box", "SIGTERM"}) {
+    QTest::newRow(how) << QString(how);
+  }
+}
+
+void HeldInputTest::whatCameBeforeTheUsersActionIsKept() {
+  QFETCH(QString, how);
+  testing::TempDir dir;
+  const std::string log = dir.file("visit.log");
+  auto pty = std::make_unique<testing::Pty>();
+  {
+    RealProgramOn<StayingPlatform> p(pty->devicePath());
+    const ui::EndOnSignals endOnSignals(p.app);
+    Form1* f = p.f;
+    action(p.form1, "MOpen")->trigger();
+    QVERIFY(f->MSComm1.PortOpen());
+    ModalAnswers answers;
+    answers.then(chooseFile(QString::fromStdString(log)));
+    action(p.form1, "MOpenLog")->trigger();
+    QCOMPARE(answers.answered(), 1);
+
+    pty->write("first ");
+    QVERIFY(testing::runUntil([&] { return f->Term.text() == "first "; }, kArrivalTimeoutMs));
+    QElapsedTimer sinceEvent;
+    sinceEvent.start();
+    pty->write("second");  // a small piece soon after an event: held
+    runFor(15);
+    // The terminal is shown: the shorter hold.
+    if (f->Term.text() != "first " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
+      QSKIP("the hold ended before the user could act: the machine is too busy");
+    }
+
+    if (how == "CommPort > Port Close") {
+      action(p.form1, "MOpen")->trigger();
+      QVERIFY(!f->MSComm1.PortOpen());
+      QCOMPARE(f->Term.text(), std::string("first second"));
+    } else if (how == "SIGTERM") {
+      QCOMPARE(::raise(SIGTERM), 0);
+      QTRY_VERIFY(p.app.ended());
+    } else {
+      p.form1->close();  // closing the terminal window ends the program
+      QTRY_VERIFY(p.app.ended());
+    }
+  }  // the program as main() leaves it: the log closed
+  QVERIFY2(fileBytes(log).endsWith("first second"), fileBytes(log).constData());
+}
+
+QTEST_MAIN(HeldInputTest)
+#include "held_input_test.moc"
