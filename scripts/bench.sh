@@ -10,6 +10,7 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=offscreen "$build/bench/receive_throughput"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/receive_throughput"
 QT_QPA_PLATFORM=offscreen "$build/bench/terminal_frames"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/strip_ages"
 QT_QPA_PLATFORM=offscreen "$build/bench/replay_rate"
 "$build/bench/decode_speed"
 for _ in 1 2 3 4 5; do xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/startup"; done

@@ -12,6 +12,7 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
+constexpr char kLineEnds[] = {kCarriageReturn, kLineFeed, '\0'};
 constexpr int kLampSize = 375;
 constexpr int kGridTabStart = 100;
 
@@ -119,7 +120,7 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   // 1. Keep the terminal near its limit: drop the oldest 4096 characters once it is full.
   int length = box.length();
   if (length > kTermLimit - 1) {
-    box.setText(box.text().substr(kTermTrim));
+    box.dropHead(kTermTrim);
     length = box.length();
   }
   // 2. Caret to the end, nothing selected.
@@ -129,22 +130,32 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   // Several leading ones select that same character. With an empty box the selection start
   // would be -1: that fails and the selection stays empty.
   std::string kept;
-  kept.reserve(chunk.size());
-  for (const char c : chunk) {
-    if (c != kBackspace) {
-      kept.push_back(c);
-    } else if (!kept.empty()) {
-      kept.pop_back();
-    } else if (box.setSelStart(length - 1)) {
-      (void)box.setSelLength(1);
+  if (chunk.find(kBackspace) == std::string::npos) {
+    kept = std::move(chunk);  // most chunks: a flood's several kilobytes go through untouched
+  } else {
+    kept.reserve(chunk.size());
+    for (const char c : chunk) {
+      if (c != kBackspace) {
+        kept.push_back(c);
+      } else if (!kept.empty()) {
+        kept.pop_back();
+      } else if (box.setSelStart(length - 1)) {
+        (void)box.setSelLength(1);
+      }
     }
   }
   // 4 and 5. Line ends: every line feed goes, every carriage return gets exactly one after it.
+  // The text between line ends is copied a run at a time.
   chunk.clear();
-  for (const char c : kept) {
-    if (c == kLineFeed) continue;
-    chunk.push_back(c);
-    if (c == kCarriageReturn) chunk.push_back(kLineFeed);
+  chunk.reserve(kept.size() + kept.size() / 16);
+  for (std::size_t at = 0; at < kept.size();) {
+    const std::size_t end = std::min(kept.find_first_of(kLineEnds, at), kept.size());
+    chunk.append(kept, at, end - at);
+    if (end < kept.size() && kept[end] == kCarriageReturn) {
+      chunk.push_back(kCarriageReturn);
+      chunk.push_back(kLineFeed);
+    }
+    at = end + 1;
   }
   // 6. Insert (or replace the selected last character).
   box.setSelText(chunk);

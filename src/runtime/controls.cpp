@@ -67,6 +67,14 @@ void TextBox::setText(std::string text) {
   replace(static_cast<int>(head), removed, inserted);
 }
 
+void TextBox::dropHead(int count) {
+  count = std::clamp(count, 0, length());
+  if (count == 0) return;
+  selStart_ = 0;
+  selLength_ = 0;
+  replace(0, count, {});
+}
+
 bool TextBox::setSelStart(int start) {
   if (start < 0) return false;
   selStart_ = std::min(start, length());

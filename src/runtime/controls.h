@@ -57,6 +57,10 @@ class TextBox : public Control {
   int length() const { return static_cast<int>(text_.size()); }
   // Replaces the whole text; the caret goes to the start. Runs Change when the text differs.
   void setText(std::string text);
+  // The text without its first `count` characters, as setText(text().substr(count)) leaves it
+  // (the caret at the start, Change run), without comparing the old text with the new: a full
+  // terminal drops its head this way several times a second while a controller floods it.
+  void dropHead(int count);
 
   int selStart() const { return selStart_; }
   int selLength() const { return selLength_; }

@@ -80,10 +80,12 @@ TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
   std::mt19937 rng(2024);
   std::string box;
   std::string allFiltered;
-  const char alphabet[] = {'a', 'b', '\b', '\r', '\n', 'x', '\x7f'};
+  const char alphabet[] = {'a', 'b', '\r', '\n', 'x', '\x7f', '\b'};
   for (int n = 0; n < 3000; ++n) {
     std::string chunk(rng() % (n % 50 == 0 ? 2500 : 64), ' ');
-    for (char& c : chunk) c = alphabet[rng() % sizeof(alphabet)];
+    // Every other chunk has no backspace, as most chunks of a controller have none.
+    const std::size_t letters = sizeof(alphabet) - (n % 2 == 0 ? 0 : 1);
+    for (char& c : chunk) c = alphabet[rng() % letters];
     // Reference: trim, then filter against the length after trimming.
     if (box.size() >= 16384) box.erase(0, 4096);
     bool leading = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "runtime/application.h"
@@ -118,7 +119,7 @@ TEST_F(TextBoxTest, ReportedEditsRebuildTheTextExactly) {
     return s;
   };
   for (int i = 0; i < 2000; ++i) {
-    switch (rng() % 3) {
+    switch (rng() % 4) {
       case 0:
         box.setText(randomText(30));
         break;
@@ -127,8 +128,12 @@ TEST_F(TextBoxTest, ReportedEditsRebuildTheTextExactly) {
         box.setSelLength(static_cast<int>(rng() % 5));
         box.setSelText(randomText(4));
         break;
-      default:
+      case 2:
         if (box.length() > 3) box.setText(box.text().substr(rng() % 3));  // a trim of the head
+        break;
+      default:
+        box.dropHead(
+            static_cast<int>(rng() % 6));  // the terminal's trim, now and then past the end
         break;
     }
     ASSERT_EQ(mirror, box.text()) << "after step " << i;
@@ -146,6 +151,37 @@ TEST_F(TextBoxTest, DroppingTheHeadIsReportedAsOneRemovalOnly) {
   box.setText(box.text().substr(40));
   EXPECT_EQ(last.removed, 40);
   EXPECT_EQ(inserted, "");
+}
+
+// Dropping the head leaves the box as assigning the rest of its text does: the same text, the
+// caret at the start with nothing selected, Change run once, and only when the text changed.
+TEST_F(TextBoxTest, DroppingTheHeadLeavesWhatAssigningTheRestLeaves) {
+  struct Case {
+    std::string text;
+    int count;
+  };
+  const std::string periodic = "PMI 1  0 1 0 0\r\nPMI 1  0 1 0 0\r\nPMI 1  0 1 0 0\r\n";
+  for (const Case& c : {Case{"", 0}, Case{"", 3}, Case{"abcdef", 0}, Case{"abcdef", 2},
+                        Case{"abcdef", 6}, Case{"abcdef", 9}, Case{"abcdef", -1},
+                        Case{periodic, 16}, Case{std::string(500, 'x'), 100}}) {
+    SCOPED_TRACE(c.text + " less " + std::to_string(c.count));
+    TextBox& assigned = w.line;
+    int assignedChanges = 0;
+    assigned.Change = [&] { ++assignedChanges; };
+    for (TextBox* b : {&box, &assigned}) {
+      b->setText(c.text);
+      (void)b->setSelStart(2);
+      (void)b->setSelLength(1);
+    }
+    changes = assignedChanges = 0;
+    box.dropHead(c.count);
+    const auto from = static_cast<std::size_t>(std::clamp(c.count, 0, assigned.length()));
+    assigned.setText(assigned.text().substr(from));
+    EXPECT_EQ(box.text(), assigned.text());
+    EXPECT_EQ(changes, assignedChanges);
+    EXPECT_EQ(box.selStart(), assigned.selStart());
+    EXPECT_EQ(box.selLength(), assigned.selLength());
+  }
 }
 
 }  // namespace
