@@ -12,7 +12,6 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
-constexpr char kLineEnds[] = {kCarriageReturn, kLineFeed, '\0'};
 constexpr int kLampSize = 375;
 constexpr int kGridTabStart = 100;
 
@@ -149,7 +148,8 @@ void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   chunk.clear();
   chunk.reserve(kept.size() + kept.size() / 16);
   for (std::size_t at = 0; at < kept.size();) {
-    const std::size_t end = std::min(kept.find_first_of(kLineEnds, at), kept.size());
+    std::size_t end = at;
+    while (end < kept.size() && kept[end] != kCarriageReturn && kept[end] != kLineFeed) ++end;
     chunk.append(kept, at, end - at);
     if (end < kept.size() && kept[end] == kCarriageReturn) {
       chunk.push_back(kCarriageReturn);
