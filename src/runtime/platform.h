@@ -73,8 +73,9 @@ class Platform {
   // jumps when the clock is set; nothing measures intervals with it.
   virtual std::int64_t utcNowMs() = 0;
   virtual std::unique_ptr<TimerBackend> createTimer(std::function<void()> tick) = 0;
-  // Comes before a user's action (or a request to end the program) reaches the windows: what
-  // would have been heard of before it, the bytes a serial component holds back, is told first.
+  // Comes before a user's command (a menu item, a close box) or a request to end the program
+  // reaches the windows: what would have been heard of before it, the bytes a serial component
+  // holds back, is told first.
   virtual void beforeUserEvent() {}
   // Leaves the event loop; the program ends once the current handler has unwound.
   virtual void quit() = 0;

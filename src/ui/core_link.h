@@ -22,9 +22,16 @@ class CoreLink {
   form::Application& app() const { return app_; }
   form::Window& window() const { return window_; }
 
-  // Runs what the user did as one event of the core, after what came before it (the bytes a
-  // serial component holds back); nothing once the view is detached.
+  // Runs what the user did as one event of the core; nothing once the view is detached.
   void userAction(const std::function<void()>& action) {
+    if (!detached_) app_.dispatch(action);
+  }
+  // The same for a command of a menu or a window's close box, which may close the port, the log
+  // or the program: what arrived before it and a serial component still holds is handed over
+  // first, so that it reaches the terminal and the log. (Keys, clicks, focus and selections
+  // are not preceded by it: the received text would move the caret under a selection the user
+  // is about to copy.)
+  void userCommand(const std::function<void()>& action) {
     if (detached_) return;
     app_.platform().beforeUserEvent();
     if (!detached_) app_.dispatch(action);

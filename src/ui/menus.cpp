@@ -19,7 +19,7 @@ void bind(CoreLink& link, form::MenuItem& item, QAction* action) {
   sync();
   link.listen(item.changed, sync);
   QObject::connect(action, &QAction::triggered, action, [&link, &item, sync] {
-    link.userAction([&item] { item.click(); });
+    link.userCommand([&item] { item.click(); });
     if (!link.detached()) sync();
   });
 }

@@ -28,7 +28,7 @@ class QtPlatform : public form::Platform {
 
   void beforeUserEvent() override { timers_.catchUp(); }
 
-  // Runs before a timer of the program ticks (see QtTimers) and before a user's action: the
+  // Runs before a timer of the program ticks (see QtTimers) and before a user's command: the
   // program's serial components hand over what they hold back.
   void setHandOver(std::function<void()> handOver) { timers_.setBeforeTick(std::move(handOver)); }
 

@@ -101,17 +101,19 @@ void StatusStripView::fit() {
     x += width;
   }
   QString shown = full_;
-  if (const int room = contentsRect().width(); x > room) {
-    // The pieces that fit, then as much of the next as fits followed by "..." (or of the one
-    // before it, where not even "..." fits after the last whole piece).
+  const int room = contentsRect().width();
+  if (!laid.empty() && x > room) {
+    // The pieces that fit, then as much of the next as fits followed by "...". Where not even
+    // "..." fits after the last whole piece, that piece and the next are cut as one.
     std::size_t cut = 0;
     while (laid[cut].x + laid[cut].width <= room) ++cut;
-    for (int fits = static_cast<int>(room - laid[cut].x);; --cut) {
-      Piece& piece = laid[cut];
-      piece.text = fontMetrics().elidedText(piece.text, Qt::ElideRight, fits);
-      if (!piece.text.isEmpty() || cut == 0) break;
-      // A whole piece, cut short to make room for "...".
-      fits = static_cast<int>(laid[cut - 1].width) - 1;
+    QString rest = laid[cut].text;
+    for (;;) {
+      const int fits = std::max(0, static_cast<int>(room - laid[cut].x));
+      laid[cut].text = fontMetrics().elidedText(rest, Qt::ElideRight, fits);
+      if (!laid[cut].text.isEmpty() || cut == 0) break;
+      --cut;
+      rest.prepend(laid[cut].text);
     }
     laid.resize(cut + 1);
     laid[cut].width = widthOf(laid[cut].text);
@@ -126,8 +128,7 @@ void StatusStripView::fit() {
   const qreal from = same < laid.size() ? laid[same].x : pieces_[same].x;
   pieces_ = std::move(laid);
   shown_ = shown;
-  const QRect room = contentsRect();
-  update(room.adjusted(static_cast<int>(from), 0, 0, 0));
+  update(contentsRect().adjusted(static_cast<int>(from), 0, 0, 0));
 }
 
 void StatusStripView::refit() {

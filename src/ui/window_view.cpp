@@ -345,7 +345,7 @@ void WindowView::closeEvent(QCloseEvent* event) {
   // back.
   event->ignore();
   QMetaObject::invokeMethod(
-      this, [this] { link_.userAction([this] { link_.app().userClose(link_.window()); }); },
+      this, [this] { link_.userCommand([this] { link_.app().userClose(link_.window()); }); },
       Qt::QueuedConnection);
 }
 

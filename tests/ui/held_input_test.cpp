@@ -1,12 +1,15 @@
-// The serial component holds back small pieces of a streaming line for a moment: whatever the
-// user does next comes after them, as it would if every byte were read as it came. Closing the
-// port or the window, or the system asking the program to stop, keeps the bytes that arrived
-// before it, in the terminal and in the log.
+// The serial component holds back small pieces of a streaming line for a moment. A command of
+// the user comes after them, as it would if every byte were read as it came: closing the port
+// or the window, or the system asking the program to stop, keeps the bytes that arrived before
+// it, held or not read yet, in the terminal and in the log. A selection is copied as it stands:
+// the held text does not move the caret under it first.
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -54,19 +57,23 @@ class HeldInputTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void whatCameBeforeTheUsersActionIsKept_data();
-  void whatCameBeforeTheUsersActionIsKept();
+  void whatCameBeforeTheUsersCommandIsKept_data();
+  void whatCameBeforeTheUsersCommandIsKept();
+  void aSelectionIsCopiedWhileTextIsHeld();
 };
 
-void HeldInputTest::whatCameBeforeTheUsersActionIsKept_data() {
+void HeldInputTest::whatCameBeforeTheUsersCommandIsKept_data() {
   QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("held");
   for (const char* how : {"CommPort > Port Close", "the window's close box", "SIGTERM"}) {
-    QTest::newRow(how) << QString(how);
+    QTest::addRow("%s, held", how) << QString(how) << true;
+    QTest::addRow("%s, not read yet", how) << QString(how) << false;
   }
 }
 
-void HeldInputTest::whatCameBeforeTheUsersActionIsKept() {
+void HeldInputTest::whatCameBeforeTheUsersCommandIsKept() {
   QFETCH(QString, how);
+  QFETCH(bool, held);
   testing::TempDir dir;
   const std::string log = dir.file("visit.log");
   auto pty = std::make_unique<testing::Pty>();
@@ -83,13 +90,20 @@ void HeldInputTest::whatCameBeforeTheUsersActionIsKept() {
 
     pty->write("first ");
     QVERIFY(testing::runUntil([&] { return f->Term.text() == "first "; }, kArrivalTimeoutMs));
-    QElapsedTimer sinceEvent;
-    sinceEvent.start();
-    pty->write("second");  // a small piece soon after an event: held
-    runFor(15);
-    // The terminal is shown: the shorter hold.
-    if (f->Term.text() != "first " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
-      QSKIP("the hold ended before the user could act: the machine is too busy");
+    if (held) {
+      QElapsedTimer sinceEvent;
+      sinceEvent.start();
+      pty->write("second");  // a small piece soon after an event: held
+      runFor(15);
+      // The terminal is shown: the shorter hold.
+      if (f->Term.text() != "first " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
+        QSKIP("the hold ended before the user could act: the machine is too busy");
+      }
+    } else {
+      runFor(3 * link::QtCommControl::kReadHoldMs);  // a quiet spell: no hold
+      pty->write("second");
+      QThread::msleep(20);  // in the device, and the event loop has not run since
+      QCOMPARE(f->Term.text(), std::string("first "));
     }
 
     if (how == "CommPort > Port Close") {
@@ -105,6 +119,31 @@ void HeldInputTest::whatCameBeforeTheUsersActionIsKept() {
     }
   }  // the program as main() leaves it: the log closed
   QVERIFY2(fileBytes(log).endsWith("first second"), fileBytes(log).constData());
+}
+
+// Text held back while the user selects and copies: the copy takes the selection the user sees.
+void HeldInputTest::aSelectionIsCopiedWhileTextIsHeld() {
+  auto pty = std::make_unique<testing::Pty>();
+  RealProgramOn<StayingPlatform> p(pty->devicePath());
+  Form1* f = p.f;
+  action(p.form1, "MOpen")->trigger();
+  QVERIFY(f->MSComm1.PortOpen());
+  pty->write("first line ");
+  QVERIFY(testing::runUntil([&] { return f->Term.text() == "first line "; }, kArrivalTimeoutMs));
+  p.term->setFocus();
+  p.app.dispatch([&] { f->Term.userSelect(0, 5); });
+  QElapsedTimer sinceEvent;
+  sinceEvent.start();
+  pty->write("more");  // held
+  runFor(15);
+  if (f->Term.text() != "first line " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
+    QSKIP("the hold ended before the user could act: the machine is too busy");
+  }
+  QApplication::clipboard()->clear();
+  // Ctrl+Insert: with the port open, Ctrl+C goes to the controller.
+  QTest::keyClick(p.term, Qt::Key_Insert, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QString("first"));
+  QVERIFY(testing::runUntil([&] { return f->Term.text() == "first line more"; }));
 }
 
 QTEST_MAIN(HeldInputTest)

@@ -42,9 +42,10 @@ namespace kestrava::link {
 // the hold raises each at once. A fast line (kReadHoldBelow bytes or more within
 // kRateWindowMs) is read as fast as it comes. A hold never hides bytes from the window's
 // timers or from the user: handOverHeld(), called before each of their ticks and before each
-// action of the user (a port closed, a window closed, the program asked to stop), ends every
-// hold with bytes waiting and raises their event first, so a tick or an action sees what came
-// before it, and nothing that arrived before the port closes is lost.
+// command of the user (a menu item, a close box) or the program's end on a signal, ends every
+// hold with bytes waiting, reads what the device has that the loop has not noticed yet, and
+// raises their event first, so a tick or a command sees what came before it, and nothing that
+// arrived before the port closes is lost.
 class QtCommControl : public QObject, public CommControl {
   Q_OBJECT
 
@@ -68,9 +69,10 @@ class QtCommControl : public QObject, public CommControl {
   std::string ErrorText() const override { return errorText_; }
   void setReceivedShown(bool shown) override { receivedShown_ = shown; }
 
-  // Every component's held bytes, raised now as their receive event; a hold with nothing
+  // Every component's bytes that came and were not told yet (held, waiting in the device, or
+  // with their event still queued), raised now as their receive event; a hold with nothing
   // waiting goes on. For the event loop to call before it ticks a timer of the program or
-  // hands it a user's action.
+  // hands it a user's command.
   static void handOverHeld();
   // How long reads are held after an event of a held stream.
   int holdMs() const { return receivedShown_ ? kReadHoldMs : kUnshownReadHoldMs; }
@@ -113,6 +115,8 @@ class QtCommControl : public QObject, public CommControl {
   void holdReads(int ms);
   void resumeReads();
   void handOver();
+  // Reads into QSerialPort what waits in the device, raising nothing.
+  void pullFromDevice();
   // Every component there is, for handOverHeld().
   static std::vector<QtCommControl*>& components();
   // Bytes the device holds that QSerialPort has not read yet (0 where that is not known).

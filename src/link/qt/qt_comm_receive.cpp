@@ -106,12 +106,7 @@ void QtCommControl::resumeReads() {
   // same pass of the event loop, not left to the notifier's pass and the event's pass after it.
   // What QSerialPort read before the hold began is raised from here too. Nothing at all: the
   // stream has ended, and the next piece raises its event at once.
-  if (waitingInDevice() > 0) {
-    pulling_ = true;
-    serial_.waitForReadyRead(0);
-    pulling_ = false;
-    if (serial_.error() == QSerialPort::TimeoutError) serial_.clearError();
-  }
+  pullFromDevice();
   const bool kept = !leftover_.empty();
   if (!serial_.isOpen() && !kept) return;
   const qint64 read = serial_.isOpen() ? serial_.bytesAvailable() : 0;
@@ -131,10 +126,27 @@ void QtCommControl::handOverHeld() {
 }
 
 void QtCommControl::handOver() {
-  if (!readHold_.isActive() || !serial_.isOpen()) return;
-  if (waitingInDevice() == 0 && serial_.bytesAvailable() == 0 && leftover_.empty()) return;
-  readHold_.stop();
-  resumeReads();
+  if (!serial_.isOpen() || pulling_) return;
+  const bool waiting = waitingInDevice() > 0 || serial_.bytesAvailable() > 0 || !leftover_.empty();
+  if (readHold_.isActive()) {
+    if (!waiting) return;  // the hold goes on
+    readHold_.stop();
+    resumeReads();
+    return;
+  }
+  // Not held: bytes the event loop has not noticed yet, or whose event is still queued, are
+  // raised now; the queued event then finds nothing and raises none.
+  if (!waiting) return;
+  pullFromDevice();
+  if (serial_.isOpen() || !leftover_.empty()) raiseReceived();
+}
+
+void QtCommControl::pullFromDevice() {
+  if (waitingInDevice() == 0) return;
+  pulling_ = true;
+  serial_.waitForReadyRead(0);
+  pulling_ = false;
+  if (serial_.error() == QSerialPort::TimeoutError) serial_.clearError();
 }
 
 qint64 QtCommControl::waitingInDevice() const {
