@@ -76,7 +76,7 @@ class Platform {
   // Comes before a user's command (a menu item, a close box) or a request to end the program
   // reaches the windows: what would have been heard of before it, the bytes a serial component
   // holds back, is told first.
-  virtual void beforeUserEvent() {}
+  virtual void beforeUserCommand() {}
   // Leaves the event loop; the program ends once the current handler has unwound.
   virtual void quit() = 0;
   // The desktop's clipboard, as text of the core (one byte per character, lines ending CR LF

@@ -33,7 +33,7 @@ class CoreLink {
   // is about to copy.)
   void userCommand(const std::function<void()>& action) {
     if (detached_) return;
-    app_.platform().beforeUserEvent();
+    app_.platform().beforeUserCommand();
     if (!detached_) app_.dispatch(action);
   }
 

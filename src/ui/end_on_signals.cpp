@@ -54,7 +54,7 @@ void EndOnSignals::arrived() {
   char byte = 0;
   if (::read(pair[1], &byte, 1) != 1) return;
   if (signal_ == 0) signal_ = static_cast<unsigned char>(byte);
-  app_.platform().beforeUserEvent();  // what came before the signal is received and recorded
+  app_.platform().beforeUserCommand();  // what came before the signal is received and recorded
   app_.dispatch([this] { app_.endProgram(); });
 }
 #else

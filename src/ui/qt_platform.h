@@ -26,7 +26,7 @@ class QtPlatform : public form::Platform {
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
 
-  void beforeUserEvent() override { timers_.catchUp(); }
+  void beforeUserCommand() override { timers_.catchUp(); }
 
   // Runs before a timer of the program ticks (see QtTimers) and before a user's command: the
   // program's serial components hand over what they hold back.

@@ -39,7 +39,7 @@ class QtTimerBackend : public form::TimerBackend {
       // then it was not due after all.
       const QPointer<QTimer> alive(&timer_);
       const unsigned armed = starts_;
-      timers_.beforeTick();
+      timers_.catchUp();
       if (!alive || starts_ != armed || !timer_.isActive()) return;
     }
     tick_();
@@ -60,7 +60,7 @@ bool QtTimers::known(const QtTimerBackend* timer) const {
   return std::find(whenFree_.begin(), whenFree_.end(), timer) != whenFree_.end();
 }
 
-void QtTimers::beforeTick() {
+void QtTimers::catchUp() {
   if (beforeTick_) beforeTick_();
   // A tick may drop timers with their window.
   const std::vector<QtTimerBackend*> armed = whenFree_;

@@ -24,13 +24,12 @@ class QtTimers {
 
   std::unique_ptr<form::TimerBackend> create(std::function<void()> tick);
   void setBeforeTick(std::function<void()> beforeTick) { beforeTick_ = std::move(beforeTick); }
-  // What comes before a tick, for an event from outside the program (a user's action): the
-  // hook, then the ticks it armed that wait for a free loop.
-  void catchUp() { beforeTick(); }
+  // What comes before a tick, and before a user's command: the hook, then the ticks it armed
+  // that wait for a free loop.
+  void catchUp();
 
  private:
   friend class QtTimerBackend;
-  void beforeTick();
   bool known(const QtTimerBackend* timer) const;
 
   std::function<void()> beforeTick_;

@@ -16,6 +16,7 @@ namespace kestrava::link {
 namespace {
 
 using testing::Pty;
+using testing::runFor;
 using testing::runUntil;
 
 constexpr int kPort = 7;
@@ -113,11 +114,6 @@ TEST_F(QtCommControlTest, APieceHeldBackArrivesAlthoughNothingFollowsIt) {
 TEST_F(QtCommControlTest, HeldBytesAreHandedOverBeforeATickAndAnEmptyHoldGoesOn) {
   port.setReceivedShown(false);  // the longest hold: the terminal is covered
   ASSERT_TRUE(port.setPortOpen(true).isOk());
-  const auto runFor = [](int ms) {
-    QElapsedTimer t;
-    t.start();
-    (void)runUntil([&] { return t.elapsed() >= ms; });
-  };
   QElapsedTimer sinceEvent;
   pty->write("first");
   ASSERT_TRUE(runUntil([&] { return received == "first"; }));

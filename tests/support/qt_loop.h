@@ -33,4 +33,11 @@ inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 3000,
   return true;
 }
 
+// Runs the event loop for `ms` of real time, as the program's loop would run meanwhile.
+inline void runFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  (void)runUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
+}
+
 }  // namespace kestrava::testing

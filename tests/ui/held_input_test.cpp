@@ -34,10 +34,19 @@ namespace {
 
 constexpr int kArrivalTimeoutMs = 5000;  // real bytes through a pseudo-terminal
 
-void runFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  (void)testing::runUntil([&] { return t.elapsed() >= ms; });
+using testing::runFor;
+using testing::runUntil;
+
+// The controller sends `piece` soon after the terminal showed its last event, and the serial
+// component holds it (the terminal is shown: the shorter hold). False when the machine was too
+// busy to look while the hold lasted.
+bool sendHeld(testing::Pty& pty, const Form1& f, const std::string& piece) {
+  const std::string before = f.Term.text();
+  QElapsedTimer sinceEvent;
+  sinceEvent.start();
+  pty.write(piece);
+  runFor(15);
+  return f.Term.text() == before && sinceEvent.elapsed() < link::QtCommControl::kReadHoldMs;
 }
 
 // The program's end leaves this process's event loops running, for the cases after it.
@@ -89,14 +98,9 @@ void HeldInputTest::whatCameBeforeTheUsersCommandIsKept() {
     QCOMPARE(answers.answered(), 1);
 
     pty->write("first ");
-    QVERIFY(testing::runUntil([&] { return f->Term.text() == "first "; }, kArrivalTimeoutMs));
+    QVERIFY(runUntil([&] { return f->Term.text() == "first "; }, kArrivalTimeoutMs));
     if (held) {
-      QElapsedTimer sinceEvent;
-      sinceEvent.start();
-      pty->write("second");  // a small piece soon after an event: held
-      runFor(15);
-      // The terminal is shown: the shorter hold.
-      if (f->Term.text() != "first " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
+      if (!sendHeld(*pty, *f, "second")) {
         QSKIP("the hold ended before the user could act: the machine is too busy");
       }
     } else {
@@ -129,21 +133,17 @@ void HeldInputTest::aSelectionIsCopiedWhileTextIsHeld() {
   action(p.form1, "MOpen")->trigger();
   QVERIFY(f->MSComm1.PortOpen());
   pty->write("first line ");
-  QVERIFY(testing::runUntil([&] { return f->Term.text() == "first line "; }, kArrivalTimeoutMs));
+  QVERIFY(runUntil([&] { return f->Term.text() == "first line "; }, kArrivalTimeoutMs));
   p.term->setFocus();
   p.app.dispatch([&] { f->Term.userSelect(0, 5); });
-  QElapsedTimer sinceEvent;
-  sinceEvent.start();
-  pty->write("more");  // held
-  runFor(15);
-  if (f->Term.text() != "first line " || sinceEvent.elapsed() >= link::QtCommControl::kReadHoldMs) {
+  if (!sendHeld(*pty, *f, "more")) {
     QSKIP("the hold ended before the user could act: the machine is too busy");
   }
   QApplication::clipboard()->clear();
   // Ctrl+Insert: with the port open, Ctrl+C goes to the controller.
   QTest::keyClick(p.term, Qt::Key_Insert, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(), QString("first"));
-  QVERIFY(testing::runUntil([&] { return f->Term.text() == "first line more"; }));
+  QVERIFY(runUntil([&] { return f->Term.text() == "first line more"; }));
 }
 
 QTEST_MAIN(HeldInputTest)

@@ -127,18 +127,17 @@ void QtCommControl::handOverHeld() {
 
 void QtCommControl::handOver() {
   if (!serial_.isOpen() || pulling_) return;
-  const bool waiting = waitingInDevice() > 0 || serial_.bytesAvailable() > 0 || !leftover_.empty();
+  // Nothing waiting: a hold goes on.
+  if (waitingInDevice() == 0 && serial_.bytesAvailable() == 0 && leftover_.empty()) return;
   if (readHold_.isActive()) {
-    if (!waiting) return;  // the hold goes on
     readHold_.stop();
     resumeReads();
     return;
   }
   // Not held: bytes the event loop has not noticed yet, or whose event is still queued, are
   // raised now; the queued event then finds nothing and raises none.
-  if (!waiting) return;
   pullFromDevice();
-  if (serial_.isOpen() || !leftover_.empty()) raiseReceived();
+  raiseReceived();
 }
 
 void QtCommControl::pullFromDevice() {

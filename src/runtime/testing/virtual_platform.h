@@ -42,13 +42,9 @@ class VirtualPlatform : public Platform {
   void setProcessEventsStep(std::int64_t ms) { processEventsStep_ = ms; }
   // Runs inside every processEvents(), after the clock has moved.
   std::function<void()> onProcessEvents;
-  // Runs before a timer that came due fires and before a user's command, as in the real program
-  // (the real serial components hand over the bytes they hold back); a timer it stops or
-  // restarts does not fire.
+  // Runs before a timer that came due fires, as the real program's timers do (the real serial
+  // components hand over the bytes they hold back); a timer it stops or restarts does not fire.
   std::function<void()> handOver;
-  void beforeUserEvent() override {
-    if (handOver) handOver();
-  }
 
   // --- message boxes
   struct ShownBox {
