@@ -18,6 +18,10 @@ struct AppendCase {
   std::string expectText1;
 };
 
+void PrintTo(const AppendCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AppendToTermTable : public ::testing::TestWithParam<AppendCase> {};
 
 TEST_P(AppendToTermTable, FiltersAndInserts) {
@@ -33,6 +37,13 @@ TEST_P(AppendToTermTable, FiltersAndInserts) {
 }
 
 const std::string k16383(16383, 'q');
+// Text whose every place differs from its neighbours', so a cut in the wrong place shows.
+std::string counting(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; s.size() < n; ++i) s += std::to_string(i) + ' ';
+  s.resize(n);
+  return s;
+}
 std::string startsAt4096() {
   std::string s(16384, 'q');
   s[4095] = 'A';
@@ -59,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"ControlBytesPass", "", std::string("\x00\x07\x1b\xff", 4),
                    std::string("\x00\x07\x1b\xff", 4), std::string("\x00\x07\x1b\xff", 4)},
         AppendCase{"NoTrimAt16383", k16383, "Z", k16383 + "Z", "Z"},
-        AppendCase{"TrimAt16384", startsAt4096(), "Z", startsAt4096().substr(4096) + "Z", "Z"}),
+        AppendCase{"TrimAt16384", startsAt4096(), "Z", startsAt4096().substr(4096) + "Z", "Z"},
+        // A box a long chunk took past the limit: 4096s go until it is under the limit again.
+        AppendCase{"TrimAt20479", counting(20479), "Z", counting(20479).substr(4096) + "Z", "Z"},
+        AppendCase{"TrimsTwiceAt20480", counting(20480), "Z", counting(20480).substr(8192) + "Z",
+                   "Z"},
+        AppendCase{"TrimsThriceAt24576", counting(24576), "Z", counting(24576).substr(12288) + "Z",
+                   "Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppendToTerm, FrameWindowIsAssignedTwiceWhenItOverflows) {
@@ -74,6 +91,23 @@ TEST(AppendToTerm, FrameWindowIsAssignedTwiceWhenItOverflows) {
   EXPECT_EQ(f.Text1.text().substr(415), "abc");
 }
 
+// A fast line read a few kilobytes at a time: every chunk longer than one trim.
+TEST(AppendToTerm, AFloodOfLongChunksKeepsTheBoxBounded) {
+  Harness h;
+  Form1& f = h.form1();
+  std::string all;
+  for (int n = 0; n < 200; ++n) {
+    std::string chunk = counting(4097 + static_cast<std::size_t>(n) * 97 % 14000);
+    const std::size_t size = chunk.size();
+    all += chunk;
+    f.AppendToTerm(f.Term, chunk);
+    ASSERT_LT(f.Term.length(), 16384 + static_cast<int>(size)) << "chunk " << n;
+    const std::size_t dropped = all.size() - static_cast<std::size_t>(f.Term.length());
+    ASSERT_EQ(dropped % 4096, 0u) << "chunk " << n << ": the head goes 4096 characters at a time";
+    ASSERT_EQ(f.Term.text(), all.substr(dropped)) << "chunk " << n;
+  }
+}
+
 TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
   Harness h;
   Form1& f = h.form1();
@@ -82,12 +116,13 @@ TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
   std::string allFiltered;
   const char alphabet[] = {'a', 'b', '\r', '\n', 'x', '\x7f', '\b'};
   for (int n = 0; n < 3000; ++n) {
-    std::string chunk(rng() % (n % 50 == 0 ? 2500 : 64), ' ');
+    // Now and then a long chunk, some longer than a trim (a fast line's reads).
+    std::string chunk(rng() % (n % 50 == 0 ? 9000 : 64), ' ');
     // Every other chunk has no backspace, as most chunks of a controller have none.
     const std::size_t letters = sizeof(alphabet) - (n % 2 == 0 ? 0 : 1);
     for (char& c : chunk) c = alphabet[rng() % letters];
     // Reference: trim, then filter against the length after trimming.
-    if (box.size() >= 16384) box.erase(0, 4096);
+    while (box.size() >= 16384) box.erase(0, 4096);
     bool leading = false;
     const std::string filtered = testing::referenceFilter(chunk, &leading);
     if (leading && !box.empty()) box.pop_back();  // the leading backspace's selection
