@@ -18,8 +18,9 @@ constexpr std::int64_t kSoonestMs = 10;  // a change due sooner is shown after t
 // still right to the second it names, and a busy window's frames show it well before.
 constexpr std::int64_t kLateMs = 500;
 const QString kSeparator = QStringLiteral("   \u00b7   ");
-// Piece widths kept for the present font: the sections a strip shows, and a minute's ages.
-constexpr qsizetype kMaxKeptWidths = 128;
+// Piece widths and cut pieces kept for the present font: the sections a strip shows, and a
+// minute's ages.
+constexpr qsizetype kMaxKept = 128;
 
 // A screen reader finds the strip as a status bar and reads its line (its accessible name).
 QAccessibleInterface* stripAccess(const QString& className, QObject* object) {
@@ -82,11 +83,20 @@ void StatusStripView::frameShown() {
 
 qreal StatusStripView::widthOf(const QString& text) {
   if (const auto kept = widths_.constFind(text); kept != widths_.cend()) return *kept;
-  if (widths_.size() >= kMaxKeptWidths) widths_.clear();
+  if (widths_.size() >= kMaxKept) widths_.clear();
   // Unrounded, so that the sections add up to the width of the line they make.
   const qreal width = QFontMetricsF(font()).horizontalAdvance(text);
   widths_.insert(text, width);
   return width;
+}
+
+QString StatusStripView::elided(const QString& text, int room) {
+  const std::pair<QString, int> key(text, room);
+  if (const auto kept = elided_.constFind(key); kept != elided_.cend()) return *kept;
+  if (elided_.size() >= kMaxKept) elided_.clear();
+  const QString cut = fontMetrics().elidedText(text, Qt::ElideRight, room);
+  elided_.insert(key, cut);
+  return cut;
 }
 
 void StatusStripView::fit() {
@@ -110,7 +120,7 @@ void StatusStripView::fit() {
     QString rest = laid[cut].text;
     for (;;) {
       const int fits = std::max(0, static_cast<int>(room - laid[cut].x));
-      laid[cut].text = fontMetrics().elidedText(rest, Qt::ElideRight, fits);
+      laid[cut].text = elided(rest, fits);
       if (!laid[cut].text.isEmpty() || cut == 0) break;
       --cut;
       rest.prepend(laid[cut].text);
@@ -133,6 +143,7 @@ void StatusStripView::fit() {
 
 void StatusStripView::refit() {
   widths_.clear();
+  elided_.clear();
   pieces_.clear();
   fit();
   update();

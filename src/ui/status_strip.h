@@ -59,12 +59,16 @@ class StatusStripView : public QFrame {
   void refit();
   // The advance of `text` in the present font, measured once.
   qreal widthOf(const QString& text);
+  // As much of `text` as fits in `room` pixels, ending in "...", in the present font; cut once
+  // for each text and room.
+  QString elided(const QString& text, int room);
 
   QString full_;
   QStringList sections_;
   QString shown_;
   std::vector<Piece> pieces_;
   QHash<QString, qreal> widths_;
+  QHash<std::pair<QString, int>, QString> elided_;
   std::int64_t dueMs_ = -1;  // when time alone changes the text next; -1: it does not
   CoreLink& link_;
   form::StatusStrip& strip_;

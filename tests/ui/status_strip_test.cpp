@@ -240,6 +240,17 @@ void StatusStripTest::aLineTooLongEndsInAnEllipsis() {
     QVERIFY2(strip->fontMetrics().horizontalAdvance(shown) <= room,
              qPrintable(QString("%1 wide: %2").arg(width).arg(shown)));
   }
+  // A new font at the same width cuts the line again, in its own measure.
+  strip->resize(wide / 4, strip->height());
+  QVERIFY(strip->text().endsWith(QChar(0x2026)));
+  QFont bigger = strip->font();
+  bigger.setPointSize(bigger.pointSize() + 4);
+  strip->setFont(bigger);
+  const QString recut = strip->text();
+  QVERIFY2(recut.endsWith(QChar(0x2026)) && whole.startsWith(recut.chopped(1)), qPrintable(recut));
+  QVERIFY2(strip->fontMetrics().horizontalAdvance(recut) <= strip->contentsRect().width(),
+           qPrintable(recut));
+  strip->setFont(QFont());
   strip->resize(wide, strip->height());
   QCOMPARE(strip->text(), whole);
 }
