@@ -117,9 +117,10 @@ Form1::~Form1() {
 
 void Form1::AppendToTerm(form::TextBox& box, std::string& chunk) {
   // 1. Keep the terminal near its limit: drop the oldest 4096 characters once it is full. A
-  // chunk longer than that (a fast line read in pieces of many kilobytes, or all that came
-  // while a box was open) would leave the box longer after every trim, without bound: it then
-  // drops as many 4096s at once as bring it back under the limit.
+  // box taken a whole trim or more past the limit (by a fast line read in pieces of many
+  // kilobytes, all that came while a box was open, carriage returns given their line feeds, a
+  // large paste) would stay past it after one trim, and keep growing while such reads go on:
+  // it drops as many 4096s at once as bring it back under the limit.
   int length = box.length();
   if (length > kTermLimit - 1) {
     box.dropHead((length - kTermLimit) / kTermTrim * kTermTrim + kTermTrim);

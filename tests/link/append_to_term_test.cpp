@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"TrimAt20479", counting(20479), "Z", counting(20479).substr(4096) + "Z", "Z"},
         AppendCase{"TrimsTwiceAt20480", counting(20480), "Z", counting(20480).substr(8192) + "Z",
                    "Z"},
+        AppendCase{"TrimsTwiceAt24575", counting(24575), "Z", counting(24575).substr(8192) + "Z",
+                   "Z"},
         AppendCase{"TrimsThriceAt24576", counting(24576), "Z", counting(24576).substr(12288) + "Z",
                    "Z"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -104,6 +106,11 @@ TEST(AppendToTerm, AFloodOfLongChunksKeepsTheBoxBounded) {
     ASSERT_LT(f.Term.length(), 16384 + static_cast<int>(size)) << "chunk " << n;
     const std::size_t dropped = all.size() - static_cast<std::size_t>(f.Term.length());
     ASSERT_EQ(dropped % 4096, 0u) << "chunk " << n << ": the head goes 4096 characters at a time";
+    // No more goes than brings it under the limit: what stayed before this chunk is 12288
+    // characters or more once the box was full.
+    ASSERT_GE(static_cast<std::size_t>(f.Term.length()) - size,
+              std::min<std::size_t>(all.size() - size, 12288))
+        << "chunk " << n;
     ASSERT_EQ(f.Term.text(), all.substr(dropped)) << "chunk " << n;
   }
 }
@@ -115,6 +122,7 @@ TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
   std::string box;
   std::string allFiltered;
   const char alphabet[] = {'a', 'b', '\r', '\n', 'x', '\x7f', '\b'};
+  int severalHeads = 0;  // trims that dropped more than one head
   for (int n = 0; n < 3000; ++n) {
     // Now and then a long chunk, some longer than a trim (a fast line's reads).
     std::string chunk(rng() % (n % 50 == 0 ? 9000 : 64), ' ');
@@ -122,7 +130,10 @@ TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
     const std::size_t letters = sizeof(alphabet) - (n % 2 == 0 ? 0 : 1);
     for (char& c : chunk) c = alphabet[rng() % letters];
     // Reference: trim, then filter against the length after trimming.
-    while (box.size() >= 16384) box.erase(0, 4096);
+    for (int heads = 0; box.size() >= 16384; ++heads) {
+      box.erase(0, 4096);
+      if (heads == 1) ++severalHeads;
+    }
     bool leading = false;
     const std::string filtered = testing::referenceFilter(chunk, &leading);
     if (leading && !box.empty()) box.pop_back();  // the leading backspace's selection
@@ -136,6 +147,7 @@ TEST(AppendToTerm, AnySequenceOfChunksMatchesTheStepsAndKeepsTheBounds) {
     const std::size_t keep = std::min<std::size_t>(418, allFiltered.size());
     ASSERT_EQ(f.Text1.text(), allFiltered.substr(allFiltered.size() - keep)) << "chunk " << n;
   }
+  EXPECT_GT(severalHeads, 0) << "no long chunk took the box a whole trim past its limit";
 }
 
 }  // namespace
