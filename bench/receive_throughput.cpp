@@ -3,8 +3,10 @@
 // detection and the Qt window shown, with and without a log open (opened from the File menu, its
 // times file beside it); CPU seconds per MB; the CPU share and the wake-ups of all the
 // process's threads at a paced 115,200 baud; how long a chunk takes from its arrival to the
-// terminal's showing it; resident memory. A child process plays the far end, so the figures
-// are Kestrava's alone. Prints figures; asserts nothing.
+// terminal's showing it; resident memory; how many reads a flood took, the longest of them, and
+// how long the terminal is at its end (a read longer than a trim must not grow it). A child
+// process plays the far end, so the figures are Kestrava's alone. Prints figures; asserts
+// nothing.
 //
 //   receive_throughput [flood-MB [paced-seconds [shown|hidden]]]
 //
@@ -24,6 +26,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -52,12 +55,15 @@ class CountingComm : public link::QtCommControl {
   std::string Input() override {
     std::string s = QtCommControl::Input();
     received += s.size();
+    if (!s.empty()) ++reads;
+    longestRead = std::max(longestRead, s.size());
     if (!firstMinuteKb && received >= kFirstMinute) firstMinuteKb = statusKb("VmRSS:");
     if (received >= expected && done) done->quit();
     return s;
   }
   static constexpr std::size_t kFirstMinute = 11520 * 60;
   std::size_t received = 0, expected = 0;
+  std::size_t reads = 0, longestRead = 0;  // reads that brought bytes, and the longest of them
   long firstMinuteKb = 0;
   QEventLoop* done = nullptr;
 };
@@ -132,8 +138,10 @@ struct Result {
   double seconds, cpu;
   std::size_t bytes;
   long rssKb, peakKb, rssAfterFirstMinuteKb;
-  long wakeUps;                   // times the process's threads slept and woke again
-  std::vector<double> latencyMs;  // from each paced write to the terminal's showing its bytes
+  long wakeUps;                    // times the process's threads slept and woke again
+  std::size_t reads, longestRead;  // receive events with bytes, and the most one brought
+  int termLength;                  // characters the terminal holds at the end
+  std::vector<double> latencyMs;   // from each paced write to the terminal's showing its bytes
   std::map<std::string, long> wakeUpsByThread;
 };
 
@@ -220,6 +228,9 @@ Result run(std::size_t bytes, double paced, bool withLog, bool shown = true) {
                statusKb("VmHWM:"),
                port->firstMinuteKb,
                0,
+               port->reads,
+               port->longestRead,
+               program.form1->Term.length(),
                {},
                bench::wakeUpsSince(threads0)};
     for (const auto& [thread, n] : r.wakeUpsByThread) r.wakeUps += n;
@@ -251,9 +262,11 @@ int main(int argc, char** argv) {
     const Result r = run(flood, 0, withLog);
     std::printf(
         "flood %-8s %7.1f MB in %6.2f s: %6.2f MB/s, %.4f CPU s/MB; resident %ld KB (peak %ld "
-        "KB, after the first minute's worth %ld KB)\n",
+        "KB, after the first minute's worth %ld KB); %zu reads of up to %zu bytes, the terminal "
+        "ends with %d characters\n",
         withLog ? "log" : "no log", r.bytes / 1e6, r.seconds, r.bytes / 1e6 / r.seconds,
-        r.cpu / (r.bytes / 1e6), r.rssKb, r.peakKb, r.rssAfterFirstMinuteKb);
+        r.cpu / (r.bytes / 1e6), r.rssKb, r.peakKb, r.rssAfterFirstMinuteKb, r.reads, r.longestRead,
+        r.termLength);
   }
   const std::string only = argc > 3 ? argv[3] : "";
   for (const bool shown : {true, false}) {
