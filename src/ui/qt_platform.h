@@ -30,7 +30,7 @@ class QtPlatform : public form::Platform {
 
   // Runs before a timer of the program ticks (see QtTimers) and before a user's command: the
   // program's serial components hand over what they hold back.
-  void setHandOver(std::function<void()> handOver) { timers_.setBeforeTick(std::move(handOver)); }
+  void setHandOver(std::function<void()> handOver) { timers_.setHandOver(std::move(handOver)); }
 
   // "Description|pattern|Description|pattern" as a Qt name filter list.
   static QStringList nameFilters(const std::string& filter);

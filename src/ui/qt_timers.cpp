@@ -61,7 +61,7 @@ bool QtTimers::known(const QtTimerBackend* timer) const {
 }
 
 void QtTimers::catchUp() {
-  if (beforeTick_) beforeTick_();
+  if (handOver_) handOver_();
   // A tick may drop timers with their window.
   const std::vector<QtTimerBackend*> armed = whenFree_;
   for (QtTimerBackend* timer : armed) {

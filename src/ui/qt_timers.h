@@ -12,7 +12,7 @@ class QtTimerBackend;
 
 // The program's timers on QTimer. A timer that ticks when the event loop is free (the lamp
 // timer, armed by a receipt) costs no wake-up of its own. Before any other timer ticks, what
-// the program would have heard of first is told first: `beforeTick` (the serial components hand
+// the program would have heard of first is told first: the hand-over (the serial components hand
 // over the bytes they hold back), then the ticks waiting for a free loop that those events
 // armed. So a tick sees every byte that came before it was due, as it would if every byte
 // were read as it came.
@@ -23,7 +23,7 @@ class QtTimers {
   QtTimers& operator=(const QtTimers&) = delete;
 
   std::unique_ptr<form::TimerBackend> create(std::function<void()> tick);
-  void setBeforeTick(std::function<void()> beforeTick) { beforeTick_ = std::move(beforeTick); }
+  void setHandOver(std::function<void()> handOver) { handOver_ = std::move(handOver); }
   // What comes before a tick, and before a user's command: the hook, then the ticks it armed
   // that wait for a free loop.
   void catchUp();
@@ -32,7 +32,7 @@ class QtTimers {
   friend class QtTimerBackend;
   bool known(const QtTimerBackend* timer) const;
 
-  std::function<void()> beforeTick_;
+  std::function<void()> handOver_;
   std::vector<QtTimerBackend*> whenFree_;
 };
 

@@ -110,7 +110,6 @@ void StatusStripView::fit() {
     laid.push_back({std::move(text), x, width});
     x += width;
   }
-  QString shown = full_;
   const int room = contentsRect().width();
   if (!laid.empty() && x > room) {
     // The pieces that fit, then as much of the next as fits followed by "...". Where not even
@@ -127,8 +126,6 @@ void StatusStripView::fit() {
     }
     laid.resize(cut + 1);
     laid[cut].width = widthOf(laid[cut].text);
-    shown.clear();
-    for (const Piece& piece : laid) shown += piece.text;
   }
   std::size_t same = 0;
   while (same < laid.size() && same < pieces_.size() && laid[same].text == pieces_[same].text) {
@@ -137,7 +134,8 @@ void StatusStripView::fit() {
   if (same == laid.size() && same == pieces_.size()) return;
   const qreal from = same < laid.size() ? laid[same].x : pieces_[same].x;
   pieces_ = std::move(laid);
-  shown_ = shown;
+  shown_.clear();
+  for (const Piece& piece : pieces_) shown_ += piece.text;
   update(contentsRect().adjusted(static_cast<int>(from), 0, 0, 0));
 }
 

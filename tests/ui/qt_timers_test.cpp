@@ -38,7 +38,7 @@ class QtTimersTest : public ::testing::Test {
 };
 
 TEST_F(QtTimersTest, ALampTickArmedBeforeADueTickComesFirst) {
-  timers.setBeforeTick([this] {
+  timers.setHandOver([this] {
     log += "hook ";
     lamp->start(1);  // a receive event handed over, which lights the lamp
   });
@@ -50,7 +50,7 @@ TEST_F(QtTimersTest, ALampTickArmedBeforeADueTickComesFirst) {
 
 TEST_F(QtTimersTest, ADueTimerThatWhatCameBeforeStoppedDoesNotTick) {
   int hooks = 0;
-  timers.setBeforeTick([&] {
+  timers.setHandOver([&] {
     ++hooks;
     due->stop();
   });
@@ -64,7 +64,7 @@ TEST_F(QtTimersTest, ADueTimerThatWhatCameBeforeStoppedDoesNotTick) {
 
 TEST_F(QtTimersTest, ADueTimerThatWhatCameBeforeRestartedTicksOnlyAtItsNewTime) {
   int hooks = 0;
-  timers.setBeforeTick([&] {
+  timers.setHandOver([&] {
     if (++hooks == 1) due->start(10);
   });
   due->start(10);
@@ -75,7 +75,7 @@ TEST_F(QtTimersTest, ADueTimerThatWhatCameBeforeRestartedTicksOnlyAtItsNewTime) 
 
 TEST_F(QtTimersTest, ADueTimerDroppedByWhatCameBeforeIsGoneQuietly) {
   int hooks = 0;
-  timers.setBeforeTick([&] {
+  timers.setHandOver([&] {
     ++hooks;
     due.reset();  // its window closed
     lamp.reset();
