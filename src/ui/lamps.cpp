@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "ui/qt_convert.h"
+#include "ui/widgets/label_widget.h"
 
 namespace kestrava::ui {
 
-void LampPainter::add(form::Label& label, QWidget* widget) {
+void LampPainter::add(form::Label& label, LabelWidget* widget) {
   lamps_[&label] = {widget, label.backColor(), label.backColor(), std::nullopt, 0};
 }
 
@@ -62,7 +63,7 @@ void LampPainter::flushAll() {
 
 void LampPainter::show(Lamp& lamp, form::Color colour) {
   if (colour == lamp.shown) return;
-  paintBackground(lamp.widget, colour);
+  lamp.widget->showBackColour(toQColor(colour, lamp.widget->palette()));
   lamp.shown = colour;
 }
 

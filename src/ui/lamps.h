@@ -7,9 +7,9 @@
 
 #include "runtime/controls.h"
 
-class QWidget;
-
 namespace kestrava::ui {
+
+class LabelWidget;
 
 // Label colours, shown once a frame. The receive lamp goes dark red and grey again within a
 // millisecond for every chunk, many times a second: painting each change would cost more than
@@ -22,7 +22,7 @@ class LampPainter {
  public:
   static constexpr int kHoldMs = 100;
 
-  void add(form::Label& label, QWidget* widget);
+  void add(form::Label& label, LabelWidget* widget);
   // The core changed the label's colour at `nowMs`: it is shown with a frame to come.
   void mark(form::Label& label, std::int64_t nowMs);
   // When the lamps next need a frame: kAsSoonAsMay for a change to show with the next frame,
@@ -40,7 +40,7 @@ class LampPainter {
   // A label's colour as its widget shows it, its colour at rest (as designed), the last other
   // colour it took since the last frame and when the core last gave it a colour not at rest.
   struct Lamp {
-    QWidget* widget = nullptr;
+    LabelWidget* widget = nullptr;
     form::Color rest = 0;
     form::Color shown = 0;
     std::optional<form::Color> lit;

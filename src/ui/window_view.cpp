@@ -110,7 +110,7 @@ void WindowView::buildControls() {
       // A label keeps its designed size whatever its caption: fixed, a new caption does not ask
       // its window to lay itself out again (the grid's labels change several times a second).
       w->setFixedSize(w->size());
-      lamps_.add(static_cast<form::Label&>(*control), w);
+      lamps_.add(static_cast<form::Label&>(*control), static_cast<LabelWidget*>(w));
     } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
                area && control->kind() == form::Kind::TextBox) {
       area->viewport()->installEventFilter(this);

@@ -19,25 +19,41 @@ using namespace kestrava;
 
 namespace {
 
+using ui::testing::backOf;
 using ui::testing::QtProgram;
 using ui::testing::topLevel;
 
-// The background colours a widget has taken, in order.
-class PaletteLog : public QObject {
+// The colours a lamp showed, frame by frame: a colour is logged when a frame shows it in place
+// of the one before.
+class ShownColours {
  public:
-  explicit PaletteLog(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  explicit ShownColours(QWidget* lamp) : lamp_(lamp), last_(backOf(lamp)) {}
   QList<QColor> colours;
+  void frameShown() {
+    const QColor now = backOf(lamp_);
+    if (now != last_) colours << now;
+    last_ = now;
+  }
+
+ private:
+  QWidget* lamp_;
+  QColor last_;
+};
+
+// Counts the events of one type a widget gets.
+class EventCount : public QObject {
+ public:
+  EventCount(QWidget* w, QEvent::Type type) : type_(type) { w->installEventFilter(this); }
+  int count = 0;
 
  protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == w_ && e->type() == QEvent::PaletteChange) {
-      colours << w_->palette().color(QPalette::Window);
-    }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_) ++count;
     return false;
   }
 
  private:
-  QWidget* w_;
+  QEvent::Type type_;
 };
 
 }  // namespace
@@ -51,6 +67,7 @@ class TerminalViewTest : public QObject {
   void terminalTrimmedAndExtendedInOneFrame();
   void lampShowsEveryReceiptForAFrame();
   void lampHeldLitWhileRepliesArrive();
+  void lampPaintsItsColourWithoutANewPalette();
   void framesOnlyWhenSomethingChanged();
   void coveredTerminalCatchesUpWhenUncovered();
   void hiddenWindowCatchesUpWhenShown();
@@ -155,23 +172,27 @@ void TerminalViewTest::lampShowsEveryReceiptForAFrame() {
   auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
   const QColor grey(0xC0, 0xC0, 0xC0);
   const QColor darkRed(0xC0, 0, 0);
-  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
-  PaletteLog shown(lamp);
+  QCOMPARE(backOf(lamp), grey);
+  ShownColours shown(lamp);
   auto receipt = [&] {
     p.app.dispatch([&] { f->Label4.setBackColor(form::kDarkRed); });
     p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
   };
+  auto frame = [&] {
+    view->nextFrame();
+    shown.frameShown();
+  };
   receipt();
-  view->nextFrame();
-  view->nextFrame();
+  frame();
+  frame();
   QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey}));
   // Lit again within every frame: it stays lit, and is put out once.
-  for (int frame = 0; frame < 10; ++frame) {
+  for (int n = 0; n < 10; ++n) {
     receipt();
-    view->nextFrame();
+    frame();
   }
-  view->nextFrame();
-  QCOMPARE(lamp->palette().color(QPalette::Window), grey);
+  frame();
+  QCOMPARE(backOf(lamp), grey);
   QCOMPARE(shown.colours, (QList<QColor>{darkRed, grey, darkRed, grey}));
 }
 
@@ -180,8 +201,7 @@ void TerminalViewTest::lampShowsEveryReceiptForAFrame() {
 void TerminalViewTest::lampHeldLitWhileRepliesArrive() {
   QtProgram p;
   Form1* f = &p.show(&App::form1);
-  QLabel lamp;
-  ui::paintBackground(&lamp, f->Label4.backColor());
+  ui::LabelWidget lamp(f->Label4, nullptr);
   ui::LampPainter lamps;
   lamps.add(f->Label4, &lamp);
   const QColor grey(0xC0, 0xC0, 0xC0);
@@ -200,21 +220,45 @@ void TerminalViewTest::lampHeldLitWhileRepliesArrive() {
   receiptAt(1000);
   QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);  // with the next frame
   QCOMPARE(lamps.nextFrame(1000).value(), std::int64_t{1000 + hold});
-  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  QCOMPARE(lamp.backColour(), darkRed);
   // Lit and put out again while it shows lit: no frame is needed before the hold is over.
   receiptAt(1010);
   QVERIFY(!litDue.has_value());
   QCOMPARE(outDue.value(), std::int64_t{1010 + hold});
   QCOMPARE(lamps.nextFrame(1050).value(), std::int64_t{1010 + hold});
-  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  QCOMPARE(lamp.backColour(), darkRed);
   receiptAt(1080);  // the next reply within the hold
   QCOMPARE(lamps.nextFrame(1080 + hold / 2).value(), std::int64_t{1080 + hold});
-  QCOMPARE(lamp.palette().color(QPalette::Window), darkRed);
+  QCOMPARE(lamp.backColour(), darkRed);
   QVERIFY(!lamps.nextFrame(1080 + hold).has_value());
-  QCOMPARE(lamp.palette().color(QPalette::Window), grey);
+  QCOMPARE(lamp.backColour(), grey);
   // Quiet for longer than the hold: the next receipt lights it with the next frame again.
   receiptAt(2000);
   QCOMPARE(litDue.value(), ui::LampPainter::kAsSoonAsMay);
+}
+
+// A lit lamp is painted in its colour inside its border. Lighting it gives it no new palette:
+// a palette change makes the whole window work out again which parts its controls cover.
+void TerminalViewTest::lampPaintsItsColourWithoutANewPalette() {
+  QtProgram p;
+  Form1* f = &p.show(&App::form1);
+  ui::WindowView* view = p.views.viewOf(*f);
+  auto* lamp = topLevel("Form1")->findChild<QLabel*>("Label4");
+  EventCount paletteChanges(lamp, QEvent::PaletteChange);
+  const QPoint inside(lamp->width() / 2, lamp->height() / 2);
+  const struct {
+    form::Color colour;
+    QColor shown;
+  } cases[] = {{form::kDarkRed, QColor(0xC0, 0, 0)},
+               {form::kGreen, QColor(0, 0xFF, 0)},
+               {form::kGrey, QColor(0xC0, 0xC0, 0xC0)}};
+  for (const auto& c : cases) {
+    p.app.dispatch([&] { f->Label4.setBackColor(c.colour); });
+    view->nextFrame();
+    QCOMPARE(backOf(lamp), c.shown);
+    QCOMPARE(lamp->grab().toImage().pixelColor(inside), c.shown);
+  }
+  QCOMPARE(paletteChanges.count, 0);
 }
 
 // Nothing changed, nothing pending: the window wakes up for no frame of its own. A change is
@@ -235,12 +279,12 @@ void TerminalViewTest::framesOnlyWhenSomethingChanged() {
   });
   QVERIFY(view->framePending());
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-  QCOMPARE(lamp->palette().color(QPalette::Window), QColor(0xC0, 0, 0));
+  QCOMPARE(backOf(lamp), QColor(0xC0, 0, 0));
   QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
   // The lamp stays lit; once the core puts it out, one more frame puts it out on screen.
   p.app.dispatch([&] { f->Label4.setBackColor(form::kGrey); });
   p.platform.moveClockForward(ui::LampPainter::kHoldMs);
-  QTRY_COMPARE(lamp->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+  QTRY_COMPARE(backOf(lamp), QColor(0xC0, 0xC0, 0xC0));
   QTRY_VERIFY(!view->framePending());
 }
 

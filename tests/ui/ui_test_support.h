@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/widgets/label_widget.h"
+
 namespace kestrava::ui::testing {
 
 // A shown top-level window of the program by its name, or null.
@@ -20,6 +22,11 @@ inline QWidget* topLevel(const char* name) {
     if (w->objectName() == name && w->isVisible()) return w;
   }
   return nullptr;
+}
+
+// The colour a label shows behind its caption.
+inline QColor backOf(QWidget* label) {
+  return dynamic_cast<LabelWidget&>(*label).backColour();
 }
 
 inline QAction* action(QWidget* window, const char* name) {

@@ -1,6 +1,8 @@
 #include "ui/widgets/label_widget.h"
 
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "ui/qt_convert.h"
 
@@ -27,6 +29,21 @@ void LabelWidget::showCaption(const std::string& caption) {
   caption_ = captionText(caption);
   setToolTip(caption_);
   elide();
+}
+
+void LabelWidget::showBackColour(const QColor& colour) {
+  if (colour == backColour()) return;
+  back_ = colour;
+  update();
+}
+
+QColor LabelWidget::backColour() const {
+  return back_.isValid() ? back_ : palette().color(QPalette::Window);
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event) {
+  if (back_.isValid()) QPainter(this).fillRect(event->rect(), back_);
+  QLabel::paintEvent(event);
 }
 
 void LabelWidget::resizeEvent(QResizeEvent* event) {
