@@ -107,7 +107,7 @@ void StatusStripView::fit() {
   for (qsizetype i = 0; i < sections_.size(); ++i) {
     QString text = i == 0 ? sections_[i] : kSeparator + sections_[i];
     const qreal width = widthOf(text);
-    laid.push_back({std::move(text), x, width});
+    laid.push_back({std::move(text), x, width, {}});
     x += width;
   }
   const int room = contentsRect().width();
@@ -133,6 +133,14 @@ void StatusStripView::fit() {
   }
   if (same == laid.size() && same == pieces_.size()) return;
   const qreal from = same < laid.size() ? laid[same].x : pieces_[same].x;
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    if (i < pieces_.size() && laid[i].text == pieces_[i].text) {
+      laid[i].glyphs = pieces_[i].glyphs;
+    } else {
+      laid[i].glyphs.setText(laid[i].text);
+      laid[i].glyphs.setTextFormat(Qt::PlainText);
+    }
+  }
   pieces_ = std::move(laid);
   shown_.clear();
   for (const Piece& piece : pieces_) shown_ += piece.text;
@@ -167,7 +175,7 @@ void StatusStripView::paintEvent(QPaintEvent* event) {
     const qreal left = room.left() + piece.x;
     if (left > dirty.right() + 1) break;
     if (left + piece.width < dirty.left()) continue;
-    painter.drawText(QPointF(left, baseline), piece.text);
+    painter.drawStaticText(QPointF(left, baseline - metrics.ascent()), piece.glyphs);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QStaticText>
 #include <QStringList>
 #include <QTimer>
 #include <vector>
@@ -45,11 +46,14 @@ class StatusStripView : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // A run of the line drawn at `x` (from the left of the contents) and `width` wide.
+  // A run of the line drawn at `x` (from the left of the contents) and `width` wide. Its glyphs
+  // are laid out at its first paint and kept for as long as its text stays: shaping a run of
+  // text costs more than drawing it.
   struct Piece {
     QString text;
     qreal x;
     qreal width;
+    QStaticText glyphs;
   };
 
   // Lays out the whole line, or as much as fits with "..." at its end, and repaints from the

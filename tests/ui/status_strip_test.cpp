@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -59,6 +60,23 @@ QString spoken(QWidget* strip) {
   return QAccessible::queryAccessibleInterface(strip)->text(QAccessible::Name);
 }
 
+// The strip's contents as the user sees them, and the same line drawn in one run by QPainter
+// on the strip's own background, in its font and colour, on the same baseline.
+std::pair<QImage, QImage> shownAndExpected(ui::StatusStripView* strip) {
+  const QRect room = strip->contentsRect();
+  const QImage shown = strip->grab(room).toImage().convertToFormat(QImage::Format_RGB32);
+  QImage expected(room.size() * shown.devicePixelRatio(), QImage::Format_RGB32);
+  expected.setDevicePixelRatio(shown.devicePixelRatio());
+  expected.fill(strip->palette().color(QPalette::Window));
+  QPainter painter(&expected);
+  painter.setFont(strip->font());
+  painter.setPen(strip->palette().color(QPalette::WindowText));
+  const QFontMetrics metrics = strip->fontMetrics();
+  painter.drawText(QPointF(0, (room.height() - metrics.height()) / 2 + metrics.ascent()),
+                   strip->text());
+  return {shown, expected};
+}
+
 }  // namespace
 
 class StatusStripTest : public QObject {
@@ -71,6 +89,7 @@ class StatusStripTest : public QObject {
   void aDeviceThatGoesAwayAndComesBack();
   void aLineTooLongEndsInAnEllipsis();
   void aNewAgeRepaintsFromItsSectionOn();
+  void drawsItsLineAsOneRunOfTextWould();
 };
 
 // The window grows by the strip's height; the client area keeps its designed size and every
@@ -253,6 +272,33 @@ void StatusStripTest::aLineTooLongEndsInAnEllipsis() {
   strip->setFont(QFont());
   strip->resize(wide, strip->height());
   QCOMPARE(strip->text(), whole);
+}
+
+// The strip draws its sections one by one and keeps their shaped glyphs; on the screen that
+// is the line as one run of text would draw it: at the start, after a new age and in a new font.
+void StatusStripTest::drawsItsLineAsOneRunOfTextWould() {
+  QtProgram p;
+  p.show(&App::form1);
+  QWidget* form1 = topLevel("Form1");
+  auto* strip = stripOf(form1);
+  auto* view = qobject_cast<ui::WindowView*>(form1);
+  action(form1, "MOpen")->trigger();
+  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
+  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+  QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));
+  const auto check = [&](const char* when) {
+    const auto [shown, expected] = shownAndExpected(strip);
+    QVERIFY2(shown == expected, when);
+  };
+  check("at the start");
+  p.platform.moveClockForward(2'100);
+  view->nextFrame();
+  QTRY_VERIFY(strip->text().contains("Last frame 2 s ago"));
+  check("after a new age");
+  QFont bigger = strip->font();
+  bigger.setPointSize(bigger.pointSize() + 3);
+  strip->setFont(bigger);
+  check("in a new font");
 }
 
 // Once a second the age is new: the strip shapes and paints from its section on, and leaves the
