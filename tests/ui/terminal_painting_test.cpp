@@ -8,12 +8,46 @@
 #include <string>
 
 #include "terminal_view_support.h"
+#include "ui/widgets/glyph_line.h"
 #include "ui/widgets/terminal_view.h"
 
 using namespace kestrava;
 using ui::testing::numberedLines;
 using ui::testing::PaintLog;
 using ui::testing::ShownView;
+
+namespace {
+
+// A line set as the font itself sets it: its characters but carriage returns looked up in one
+// call, their advances in another, one glyph after the other.
+struct FontSetLine {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  qreal width = 0;
+};
+
+FontSetLine setByTheFont(const QRawFont& font, const std::string& text) {
+  QString chars;
+  for (const char c : text) {
+    if (c != '\r') chars.append(QChar(static_cast<unsigned char>(c)));
+  }
+  FontSetLine line;
+  int count = static_cast<int>(chars.size());
+  line.glyphs.resize(count);
+  if (count > 0) {
+    if (!font.glyphIndexesForChars(chars.constData(), count, line.glyphs.data(), &count)) count = 0;
+  }
+  line.glyphs.resize(count);
+  QList<QPointF> advances(count);
+  if (count > 0) font.advancesForGlyphIndexes(line.glyphs.constData(), advances.data(), count);
+  for (int i = 0; i < count; ++i) {
+    line.positions << QPointF(line.width, 0);
+    line.width += advances[i].x();
+  }
+  return line;
+}
+
+}  // namespace
 
 class TerminalPaintingTest : public QObject {
   Q_OBJECT
@@ -22,6 +56,7 @@ class TerminalPaintingTest : public QObject {
   void aFrameRepaintsOnlyTheNewLines();
   void incrementalPaintingMatchesAFullPaint();
   void barStillWhileItsHandleStaysPut();
+  void aLineSetByTableIsSetAsTheFontSetsIt();
 };
 
 // Following the end, a frame that adds two lines moves what is on screen up and draws the two
@@ -112,6 +147,44 @@ void TerminalPaintingTest::barStillWhileItsHandleStaysPut() {
   bar->setValue(0);
   QCoreApplication::processEvents();
   QVERIFY(log.paints > 0);
+}
+
+// A terminal line is set from a table of the font's 256 Latin-1 glyphs and advances, looked up
+// once: glyph for glyph and position for position it is what the font gives line by line, in
+// fixed and proportional fonts, for every byte, with carriage returns taking no room.
+void TerminalPaintingTest::aLineSetByTableIsSetAsTheFontSetsIt() {
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+  const std::string texts[] = {"",
+                               "\r",
+                               "PMI 1  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1 0000\r",
+                               "Wide and narrow: WWWW iiii \xe9\xe8\xff\xb7",
+                               everyByte,
+                               "a\rb\r\rc"};
+  for (const char* family : {"Monospace", "Sans Serif", "Serif"}) {
+    for (const int points : {8, 10, 14}) {
+      const QRawFont font = QRawFont::fromFont(QFont(family, points));
+      const ui::GlyphTable table(font);
+      QVERIFY(table.valid());
+      for (const std::string& text : texts) {
+        const QString what = QString("%1 %2 pt, %3 bytes").arg(family).arg(points).arg(text.size());
+        const FontSetLine expected = setByTheFont(font, text);
+        const ui::GlyphLine line(table, text);
+        QVERIFY2(line.glyphRun().glyphIndexes() == expected.glyphs, qPrintable(what));
+        QVERIFY2(line.glyphRun().positions() == expected.positions, qPrintable(what));
+        QVERIFY2(line.width() == expected.width, qPrintable(what));
+        QVERIFY2(table.width(text) == expected.width, qPrintable(what));
+        // Each column begins where the glyphs before it end.
+        int glyph = 0;
+        for (std::size_t column = 0; column < text.size(); ++column) {
+          const qreal x =
+              glyph < expected.positions.size() ? expected.positions[glyph].x() : expected.width;
+          QVERIFY2(line.x(static_cast<int>(column)) == x, qPrintable(what));
+          if (text[column] != '\r') ++glyph;
+        }
+      }
+    }
+  }
 }
 
 QTEST_MAIN(TerminalPaintingTest)

@@ -5,32 +5,45 @@
 
 namespace kestrava::ui {
 
-GlyphLine::GlyphLine(const QRawFont& font, std::string_view text) {
+GlyphTable::GlyphTable(const QRawFont& font) : font_(font) {
   QString chars;
-  chars.reserve(static_cast<qsizetype>(text.size()));
+  for (int c = 0; c < 256; ++c) chars.append(QChar(c));
+  int count = 256;
+  valid_ =
+      font.glyphIndexesForChars(chars.constData(), 256, glyphs_.data(), &count) && count == 256;
+  if (!valid_) return;
+  std::array<QPointF, 256> advances;
+  font.advancesForGlyphIndexes(glyphs_.data(), advances.data(), 256);
+  for (int c = 0; c < 256; ++c) advances_[static_cast<std::size_t>(c)] = advances[c].x();
+}
+
+qreal GlyphTable::width(std::string_view text) const {
+  qreal at = 0;
+  if (!valid_) return at;
   for (const char c : text) {
-    if (c != '\r') chars.append(QChar(static_cast<unsigned char>(c)));
+    if (c != '\r') at += advance(c);
   }
-  const int n = static_cast<int>(chars.size());
-  QList<quint32> glyphs(n);
-  int count = n;
-  if (n > 0 && !font.glyphIndexesForChars(chars.constData(), n, glyphs.data(), &count)) count = 0;
-  glyphs.resize(count);
-  QList<QPointF> advances(count);
-  if (count > 0) font.advancesForGlyphIndexes(glyphs.constData(), advances.data(), count);
-  QList<QPointF> positions(count);
+  return at;
+}
+
+GlyphLine::GlyphLine(const GlyphTable& font, std::string_view text) {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  if (font.valid()) {
+    glyphs.reserve(static_cast<qsizetype>(text.size()));
+    positions.reserve(static_cast<qsizetype>(text.size()));
+  }
   columnX_.reserve(text.size() + 1);
   qreal at = 0;
-  int glyph = 0;
   for (const char c : text) {
     columnX_.push_back(at);
-    if (c == '\r' || glyph >= count) continue;
-    positions[glyph] = QPointF(at, 0);
-    at += advances[glyph].x();
-    ++glyph;
+    if (c == '\r' || !font.valid()) continue;
+    glyphs.append(font.glyph(c));
+    positions.append(QPointF(at, 0));
+    at += font.advance(c);
   }
   columnX_.push_back(at);
-  run_.setRawFont(font);
+  run_.setRawFont(font.font());
   run_.setGlyphIndexes(glyphs);
   run_.setPositions(positions);
 }

@@ -20,9 +20,9 @@ namespace kestrava::ui {
 TerminalView::TerminalView(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(font()),
-      raw_(QRawFont::fromFont(font())),
+      glyphs_(QRawFont::fromFont(font())),
       store_([this](std::string_view line) {
-        return static_cast<int>(std::ceil(GlyphLine(raw_, line).width()));
+        return static_cast<int>(std::ceil(glyphs_.width(line)));
       }) {
   installTerminalAccessibility();
   lineHeight_ = std::max(1, metrics_.lineSpacing());
@@ -185,11 +185,11 @@ QRect TerminalView::lineRect(int line) const {
 
 int TerminalView::advance(int line, int column) const {
   if (column <= 0) return 0;
-  return qRound(GlyphLine(raw_, store_.line(line).substr(0, column)).width());
+  return qRound(GlyphLine(glyphs_, store_.line(line).substr(0, column)).width());
 }
 
 int TerminalView::columnAt(int line, int x) const {
-  return GlyphLine(raw_, store_.line(line)).columnAt(x);
+  return GlyphLine(glyphs_, store_.line(line)).columnAt(x);
 }
 
 QRect TerminalView::characterRect(int pos) const {
@@ -273,7 +273,7 @@ void TerminalView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     metrics_ = QFontMetrics(font());
-    raw_ = QRawFont::fromFont(font());
+    glyphs_ = GlyphTable(QRawFont::fromFont(font()));
     lineHeight_ = std::max(1, metrics_.lineSpacing());
     store_.remeasure();
     updateBars();
@@ -304,7 +304,7 @@ void TerminalView::drawLine(QPainter& p, int line, int selFrom, int selTo) const
   const int x0 = kMargin - horizontalScrollBar()->value();
   const int y = lineTop(line);
   const QPointF origin(x0, y + metrics_.ascent());
-  const GlyphLine glyphs(raw_, text);
+  const GlyphLine glyphs(glyphs_, text);
   p.setPen(pal.color(QPalette::Text));
   glyphs.draw(p, origin);
   const int start = static_cast<int>(store_.lineStart(line));

@@ -3,12 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFontMetrics>
-#include <QRawFont>
 #include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
 
+#include "ui/widgets/glyph_line.h"
 #include "ui/widgets/line_store.h"
 
 namespace kestrava::ui {
@@ -105,7 +105,7 @@ class TerminalView : public QAbstractScrollArea {
   void selectWordAt(int pos);
 
   QFontMetrics metrics_;
-  QRawFont raw_;  // the font, glyph by glyph (glyph_line.h)
+  GlyphTable glyphs_;  // the font, glyph by glyph
   LineStore store_;
   int lineHeight_ = 1;
   int anchor_ = 0;
