@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
+bash scripts/build.sh
 build="${KESTRAVA_BUILD_DIR:-build}"
 settle="${1:-30}"
 window="${2:-30}"

@@ -27,22 +27,25 @@ qreal GlyphTable::width(std::string_view text) const {
 }
 
 GlyphLine::GlyphLine(const GlyphTable& font, std::string_view text) {
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
-  if (font.valid()) {
-    glyphs.reserve(static_cast<qsizetype>(text.size()));
-    positions.reserve(static_cast<qsizetype>(text.size()));
-  }
-  columnX_.reserve(text.size() + 1);
+  const auto glyphCount = static_cast<qsizetype>(
+      font.valid()
+          ? text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'))
+          : 0);
+  QList<quint32> glyphs(glyphCount);
+  QList<QPointF> positions(glyphCount);
+  columnX_.resize(text.size() + 1);
   qreal at = 0;
-  for (const char c : text) {
-    columnX_.push_back(at);
-    if (c == '\r' || !font.valid()) continue;
-    glyphs.append(font.glyph(c));
-    positions.append(QPointF(at, 0));
+  qsizetype glyph = 0;
+  for (std::size_t column = 0; column < text.size(); ++column) {
+    columnX_[column] = at;
+    const char c = text[column];
+    if (c == '\r' || glyph == glyphCount) continue;
+    glyphs[glyph] = font.glyph(c);
+    positions[glyph] = QPointF(at, 0);
     at += font.advance(c);
+    ++glyph;
   }
-  columnX_.push_back(at);
+  columnX_.back() = at;
   run_.setRawFont(font.font());
   run_.setGlyphIndexes(glyphs);
   run_.setPositions(positions);

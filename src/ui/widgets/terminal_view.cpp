@@ -185,7 +185,7 @@ QRect TerminalView::lineRect(int line) const {
 
 int TerminalView::advance(int line, int column) const {
   if (column <= 0) return 0;
-  return qRound(GlyphLine(glyphs_, store_.line(line).substr(0, column)).width());
+  return qRound(glyphs_.width(store_.line(line).substr(0, column)));
 }
 
 int TerminalView::columnAt(int line, int x) const {
