@@ -60,6 +60,13 @@ QString spoken(QWidget* strip) {
   return QAccessible::queryAccessibleInterface(strip)->text(QAccessible::Name);
 }
 
+// Opens the port from the menu, presses "pmi 1" and lets the controller answer with a frame.
+void openAndDecodeAFrame(QtProgram& p, QWidget* form1) {
+  action(form1, "MOpen")->trigger();
+  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
+  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+}
+
 // The strip's contents as the user sees them, and the same line drawn in one run by QPainter
 // on the strip's own background, in its font and colour, on the same baseline.
 std::pair<QImage, QImage> shownAndExpected(ui::StatusStripView* strip) {
@@ -282,9 +289,7 @@ void StatusStripTest::drawsItsLineAsOneRunOfTextWould() {
   QWidget* form1 = topLevel("Form1");
   auto* strip = stripOf(form1);
   auto* view = qobject_cast<ui::WindowView*>(form1);
-  action(form1, "MOpen")->trigger();
-  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
-  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+  openAndDecodeAFrame(p, form1);
   QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));
   const auto check = [&](const char* when) {
     const auto [shown, expected] = shownAndExpected(strip);
@@ -310,9 +315,7 @@ void StatusStripTest::aNewAgeRepaintsFromItsSectionOn() {
   auto* strip = stripOf(form1);
   auto* view = qobject_cast<ui::WindowView*>(form1);
   QVERIFY(view);
-  action(form1, "MOpen")->trigger();
-  form1->findChild<QPushButton*>("Command1")->click();  // "pmi 1"
-  p.app.dispatch([&] { p.port->receive("> PMII\r\n" + testing::frameWithSm('2')); });
+  openAndDecodeAFrame(p, form1);
   QTRY_VERIFY(strip->text().contains("Last frame 0 s ago"));
   QTest::qWait(0);  // what the strip had to paint so far is painted
 
