@@ -13,9 +13,9 @@ class QPainter;
 namespace kestrava::ui {
 
 // A font's glyph and advance for each of the 256 Latin-1 characters, asked of the font once:
-// a terminal sets hundreds of lines a second, and looking each line's characters up in the
-// font cost more than drawing them. Each character stands alone (no kerning), as in the font's
-// own separate advances.
+// a terminal sets hundreds of lines a second, each measured as it arrives and set again to be
+// drawn, and asking the font about every line's characters was a fifth of that work. Each
+// character stands alone (no kerning), as in the font's own separate advances.
 class GlyphTable {
  public:
   explicit GlyphTable(const QRawFont& font);
