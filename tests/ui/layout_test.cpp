@@ -20,9 +20,9 @@
 #include "shell/form5.h"
 #include "shell/frm_login.h"
 #include "ui/testing/qt_program.h"
-#include "ui/widgets/label_widget.h"
 #include "ui/widgets/terminal_view.h"
 #include "ui/window_view.h"
+#include "ui_test_support.h"
 
 using namespace kestrava;
 
@@ -129,7 +129,7 @@ void checkGrid(QWidget* view, const diag::SignalGrid& grid) {
     QCOMPARE(w->text(), QString::fromLatin1(grid.label(cell.name).caption()));
     const bool state = cell.isState();
     QCOMPARE(w->frameShape() == QFrame::Box, state);
-    const QColor back = dynamic_cast<ui::LabelWidget&>(*w).backColour();
+    const QColor back = ui::testing::backOf(w);
     if (state) QCOMPARE(back, QColor(0xC0, 0xC0, 0xC0));
     if (!state) QCOMPARE(back, w->palette().color(QPalette::Base));
   }

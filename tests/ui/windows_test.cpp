@@ -26,7 +26,6 @@
 #include "ui/qt_platform.h"
 #include "ui/testing/qt_program.h"
 #include "ui/views.h"
-#include "ui/widgets/label_widget.h"
 #include "ui/widgets/terminal_view.h"
 #include "ui_test_support.h"
 
@@ -255,7 +254,7 @@ void WindowsTest::liveDisplayAgainstTheSimulator() {
   auto* lamp = form1->findChild<QLabel*>("Label3");
   QTRY_VERIFY_WITH_TIMEOUT(!form1->findChild<QLabel*>("lbl1_1")->text().isEmpty(), 10000);
   QVERIFY(sm->text() == "0 " || sm->text() == "1 ");
-  QTRY_COMPARE(dynamic_cast<ui::LabelWidget&>(*lamp).backColour(), QColor(0xC0, 0xC0, 0xC0));
+  QTRY_COMPARE(ui::testing::backOf(lamp), QColor(0xC0, 0xC0, 0xC0));
   QVERIFY(form1->findChild<QLineEdit*>("Text3")->isVisible());
 
   QTest::mouseClick(form1->findChild<QPushButton*>("Command2"), Qt::LeftButton);

@@ -39,7 +39,7 @@ GlyphLine::GlyphLine(const GlyphTable& font, std::string_view text) {
   for (std::size_t column = 0; column < text.size(); ++column) {
     columnX_[column] = at;
     const char c = text[column];
-    if (c == '\r' || glyph == glyphCount) continue;
+    if (c == '\r' || !font.valid()) continue;
     glyphs[glyph] = font.glyph(c);
     positions[glyph] = QPointF(at, 0);
     at += font.advance(c);
