@@ -57,6 +57,8 @@ class TerminalPaintingTest : public QObject {
   void incrementalPaintingMatchesAFullPaint();
   void barStillWhileItsHandleStaysPut();
   void aLineSetByTableIsSetAsTheFontSetsIt();
+  void stampedLinesAreTheDrawnGlyphs();
+  void aShownSelectionIsDrawnGlyphByGlyph();
 };
 
 // Following the end, a frame that adds two lines moves what is on screen up and draws the two
@@ -185,6 +187,79 @@ void TerminalPaintingTest::aLineSetByTableIsSetAsTheFontSetsIt() {
       }
     }
   }
+}
+
+// Lines drawn from stamps of glyphs drawn once are, pixel for pixel, the glyphs drawn one after
+// another: every byte, in fixed and proportional fonts, upright and slanted (glyphs reaching
+// into their neighbours' pixels), in the default colours and others, scrolled sideways by part
+// of a character, on screen as the frames draw them and in a picture of the whole view.
+void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
+  std::string text;
+  for (int c = 0; c < 256; ++c) {
+    if (c != '\n') text += static_cast<char>(c);
+    if (c % 32 == 31) text += "\r\n";
+  }
+  text += "PMI 1  0 1 0 0 1 1 0 1 0 1 0 0 0 1 0 1 0000\r\nfjord fjell Type AVA\r\n";
+  struct Case {
+    const char* family;
+    int points;
+    bool italic;
+    QColor text, base;
+  };
+  const Case cases[] = {
+      {"Monospace", 10, false, Qt::black, Qt::white},
+      {"Sans Serif", 8, false, Qt::black, Qt::white},
+      {"Sans Serif", 8, false, QColor(255, 255, 0), QColor(0, 0, 128)},
+      {"Serif", 14, true, QColor(20, 90, 20), QColor(250, 240, 200)},
+  };
+  for (const Case& c : cases) {
+    const QString what =
+        QString("%1 %2 pt%3").arg(c.family).arg(c.points).arg(c.italic ? " italic" : "");
+    ShownView s(text);
+    s.view->clearFocus();  // no caret blinking between the pictures
+    s.view->resize(260, 360);
+    QFont font(c.family, c.points);
+    font.setItalic(c.italic);
+    s.view->setFont(font);
+    QPalette palette = s.view->palette();
+    palette.setColor(QPalette::Text, c.text);
+    palette.setColor(QPalette::Base, c.base);
+    s.view->setPalette(palette);
+    s.view->horizontalScrollBar()->setValue(5);
+    QCoreApplication::processEvents();
+    QVERIFY2(s.view->drewFromStamps(), qPrintable(what));
+    QWidget* vp = s.view->viewport();
+    const QPoint at = vp->mapTo(s.view->window(), QPoint(0, 0));
+    const QImage onScreen =
+        s.view->screen()
+            ->grabWindow(s.view->window()->winId(), at.x(), at.y(), vp->width(), vp->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage stamped = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(s.view->drewFromStamps(), qPrintable(what));
+    s.view->allowGlyphStamps(false);
+    const QImage drawn = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!s.view->drewFromStamps(), qPrintable(what));
+    QVERIFY2(stamped == drawn, qPrintable(what));
+    QVERIFY2(onScreen == drawn, qPrintable(what));
+  }
+}
+
+// A selection among the lines painted draws them glyph by glyph, and a paint that shows no
+// selection draws from stamps again.
+void TerminalPaintingTest::aShownSelectionIsDrawnGlyphByGlyph() {
+  ShownView s(numberedLines(0, 30));
+  s.view->clearFocus();
+  s.view->setSelection(3, 20);
+  QWidget* vp = s.view->viewport();
+  const QImage selected = vp->grab().toImage();
+  QVERIFY(!s.view->drewFromStamps());
+  s.view->allowGlyphStamps(false);
+  QCOMPARE(vp->grab().toImage(), selected);
+  s.view->allowGlyphStamps(true);
+  s.view->verticalScrollBar()->setValue(10);  // the selection is above the view
+  vp->grab();
+  QVERIFY(s.view->drewFromStamps());
 }
 
 QTEST_MAIN(TerminalPaintingTest)

@@ -2,8 +2,6 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
@@ -274,56 +272,12 @@ void TerminalView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     metrics_ = QFontMetrics(font());
     glyphs_ = GlyphTable(QRawFont::fromFont(font()));
+    stamps_ = GlyphStamps();
     lineHeight_ = std::max(1, metrics_.lineSpacing());
     store_.remeasure();
     updateBars();
     viewport()->update();
   }
-}
-
-void TerminalView::paintEvent(QPaintEvent* event) {
-  QPainter p(viewport());
-  const QRect exposed = event->rect();
-  const QPalette& pal = palette();
-  p.fillRect(exposed, pal.brush(QPalette::Base));
-  const int top = firstVisibleLine();
-  const int first = std::max(top, top + (exposed.top() - kMargin) / lineHeight_);
-  const int last =
-      std::min(store_.lineCount() - 1, top + (exposed.bottom() - kMargin) / lineHeight_);
-  const int selFrom = selectionStart();
-  const int selTo = selectionEnd();
-  for (int line = first; line <= last; ++line) drawLine(p, line, selFrom, selTo);
-  if (caretShown() && exposed.intersects(caretRect())) p.fillRect(caretRect(), pal.text());
-  dirtyFirst_ = INT_MAX;
-  dirtyLast_ = -1;
-}
-
-void TerminalView::drawLine(QPainter& p, int line, int selFrom, int selTo) const {
-  const QPalette& pal = palette();
-  const std::string_view text = store_.line(line);
-  const int x0 = kMargin - horizontalScrollBar()->value();
-  const int y = lineTop(line);
-  const QPointF origin(x0, y + metrics_.ascent());
-  const GlyphLine glyphs(glyphs_, text);
-  p.setPen(pal.color(QPalette::Text));
-  glyphs.draw(p, origin);
-  const int start = static_cast<int>(store_.lineStart(line));
-  const int end = start + static_cast<int>(text.size());
-  const int from = std::max(selFrom, start);
-  const int to = std::min(selTo, end);
-  // A selected line feed shows as a little room after the line.
-  const bool feed = line + 1 < store_.lineCount() && selFrom <= end && end < selTo;
-  if (from >= to && !feed) return;
-  const int xa = x0 + qRound(glyphs.x(from - start));
-  int xb = x0 + qRound(glyphs.x(std::max(from, to) - start));
-  if (feed) xb += metrics_.horizontalAdvance(QLatin1Char(' '));
-  const QRect band(xa, y, xb - xa, lineHeight_);
-  p.fillRect(band, pal.brush(QPalette::Highlight));
-  p.save();
-  p.setClipRect(band);
-  p.setPen(pal.color(QPalette::HighlightedText));
-  glyphs.draw(p, origin);
-  p.restore();
 }
 
 QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ui/widgets/glyph_line.h"
+#include "ui/widgets/glyph_stamps.h"
 #include "ui/widgets/line_store.h"
 
 namespace kestrava::ui {
@@ -66,6 +67,11 @@ class TerminalView : public QAbstractScrollArea {
   bool caretShown() const { return caretOn_ && hasFocus(); }
   bool caretBlinking() const { return blink_.isActive(); }
 
+  // Whether lines may be drawn from copies of glyphs drawn once (on unless turned off), and
+  // whether the last paint did so; for comparing the two ways of drawing.
+  void allowGlyphStamps(bool allowed);
+  bool drewFromStamps() const { return drewFromStamps_; }
+
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  signals:
@@ -90,7 +96,7 @@ class TerminalView : public QAbstractScrollArea {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
-  // terminal_view.cpp: lines, layout, painting, scrolling.
+  // terminal_view.cpp: lines, layout, scrolling.
   int lineTop(int line) const;
   int advance(int line, int column) const;
   int columnAt(int line, int x) const;
@@ -98,6 +104,8 @@ class TerminalView : public QAbstractScrollArea {
   void markDirty(int first, int last);
   void repaintDirty();
   void repaintSelection(int from, int to);
+  // terminal_view_paint.cpp: painting.
+  bool stampsFit(const QPainter& p);
   void drawLine(QPainter& p, int line, int selFrom, int selTo) const;
   // terminal_view_input.cpp: what the user does.
   void userMove(int position, bool keepAnchor);
@@ -105,7 +113,10 @@ class TerminalView : public QAbstractScrollArea {
   void selectWordAt(int pos);
 
   QFontMetrics metrics_;
-  GlyphTable glyphs_;  // the font, glyph by glyph
+  GlyphTable glyphs_;   // the font, glyph by glyph
+  GlyphStamps stamps_;  // the font's glyphs drawn in the box's colours, each once
+  bool stampsAllowed_ = true;
+  bool drewFromStamps_ = false;
   LineStore store_;
   int lineHeight_ = 1;
   int anchor_ = 0;

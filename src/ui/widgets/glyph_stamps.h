@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QRgb>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/widgets/glyph_line.h"
+
+namespace kestrava::ui {
+
+// Text drawn by copying each glyph as the font draws it alone on the background: a stamp for
+// each character and each sixty-fourth of a pixel it can start at, drawn by Qt the first time
+// it is needed. Stamps that touch no pixel another glyph touched give, pixel for pixel, what
+// drawing the glyphs one after another gives, since each glyph only blends its own pixels
+// into what is there. A glyph whose pixels meet another's is drawn by Qt onto the picture as
+// it stands, as a glyph run would. Blending every glyph into the window was four fifths of
+// the work of showing fast text; copying its pixels is a small part of that.
+class GlyphStamps {
+ public:
+  GlyphStamps() = default;
+  // Stamps of `font`'s characters in `text` on `base`, both opaque.
+  GlyphStamps(const GlyphTable& font, const QColor& text, const QColor& base);
+
+  bool drawnIn(const QColor& text, const QColor& base) const {
+    return qt_ && text == text_ && base == base_;
+  }
+
+  // A picture of `area`, filled with the background; lines are put on it, then it is drawn.
+  void begin(QRect area);
+  // Puts `line` with its first glyph's origin at (`x`, `baseline`); carriage returns take no
+  // room.
+  void put(std::string_view line, qreal x, int baseline);
+  void end(QPainter& p);
+
+  // Stamps drawn so far (each drawn once).
+  std::size_t stampCount() const { return drawn_; }
+
+ private:
+  struct Stamp {
+    bool ready = false;
+    bool byQt = false;                          // too big to be sure of: always drawn by Qt
+    int dx = 0, dy = 0, width = 0, height = 0;  // its pixels against the glyph's origin pixel
+    std::size_t at = 0;                         // where its pixels begin in pixels_
+  };
+  const Stamp& stamp(unsigned char c, int fraction);
+  void drawByQt(unsigned char c, qreal x, int baseline);
+
+  GlyphTable font_{QRawFont()};
+  QColor text_;
+  QColor base_;
+  QRgb ground_ = 0;            // the background's pixel as filling a rectangle with it gives
+  std::vector<Stamp> stamps_;  // 256 characters by 64 sixty-fourths of a pixel
+  std::vector<QRgb> pixels_;
+  std::size_t drawn_ = 0;
+  // The picture being put together.
+  QRect area_;
+  QImage picture_;
+  std::vector<int> inkBottom_;    // by column: the lowest row a glyph put so far has pixels in
+  std::unique_ptr<QPainter> qt_;  // on the picture, for glyphs whose pixels meet another's
+  QGlyphRun run_;
+};
+
+}  // namespace kestrava::ui
