@@ -17,10 +17,12 @@ class LabelWidget;
 // again within one frame still shows lit for that frame, and one lit again and again stays
 // lit. The frames the view schedules also hold a lamp lit for kHoldMs after the core last lit
 // it, so that a lamp lit by every reply of a conversation stays lit instead of flickering, and
-// a lamp lit again while it shows lit needs no frame at all.
+// a lamp lit again while it shows lit needs no frame at all. The hold outlasts the serial
+// component's held reads while the terminal cannot be seen (a fifth of a second), so the
+// receive lamp stays lit from one to the next while replies come.
 class LampPainter {
  public:
-  static constexpr int kHoldMs = 100;
+  static constexpr int kHoldMs = 250;
 
   void add(form::Label& label, LabelWidget* widget);
   // The core changed the label's colour at `nowMs`: it is shown with a frame to come.

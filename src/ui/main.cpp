@@ -7,8 +7,14 @@
 #include "ui/command_line.h"
 #include "ui/end_on_signals.h"
 #include "ui/font_families.h"
+#include "ui/lamps.h"
 #include "ui/qt_platform.h"
 #include "ui/views.h"
+
+// A receive lamp lit by each held read of a terminal that cannot be seen stays lit until the
+// next one.
+static_assert(kestrava::ui::LampPainter::kHoldMs >
+              kestrava::link::QtCommControl::kUnshownReadHoldMs);
 
 int main(int argc, char** argv) {
   if (const auto answered = kestrava::ui::answerCommandLine(argc, argv)) return *answered;
