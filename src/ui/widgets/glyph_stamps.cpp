@@ -9,8 +9,6 @@ namespace kestrava::ui {
 
 namespace {
 
-constexpr int kFractions = 64;  // positions within a pixel, as the painter keeps them
-
 QRgb groundOf(const QColor& base) {
   QImage one(1, 1, QImage::Format_RGB32);
   QPainter p(&one);
@@ -26,7 +24,6 @@ GlyphStamps::GlyphStamps(const GlyphTable& font, const QColor& text, const QColo
       text_(text),
       base_(base),
       ground_(groundOf(base)),
-      stamps_(font.valid() ? 256 * kFractions : 0),
       qt_(std::make_unique<QPainter>()) {
   run_.setRawFont(font.font());
 }
@@ -34,7 +31,9 @@ GlyphStamps::GlyphStamps(const GlyphTable& font, const QColor& text, const QColo
 // A character drawn alone at a fraction of a pixel past a whole one, once in black on white to
 // see the faintest pixel it touches and once in the box's colours for the pixels themselves.
 const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
-  Stamp& s = stamps_[static_cast<std::size_t>(c) * kFractions + static_cast<std::size_t>(fraction)];
+  std::unique_ptr<Stamps>& row = stamps_[c];
+  if (!row) row = std::make_unique<Stamps>();
+  Stamp& s = (*row)[static_cast<std::size_t>(fraction)];
   if (s.ready) return s;
   s.ready = true;
   ++drawn_;
@@ -45,7 +44,7 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
   const int top = qFloor(bounds.top()) - pad;
   const int width = qCeil(bounds.right()) + pad + 1 - left;
   const int height = qCeil(bounds.bottom()) + pad - top;
-  if (width > 1024 || height > 1024) {
+  if (width > 1024 || height > 1024 || pixels_.size() > (1u << 30)) {
     s.byQt = true;
     return s;
   }
@@ -79,11 +78,11 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
     s.byQt = true;  // it reaches past what its outline promised
     return s;
   }
-  s.dx = x0 + left;
-  s.dy = y0 + top;
-  s.width = x1 - x0 + 1;
-  s.height = y1 - y0 + 1;
-  s.at = pixels_.size();
+  s.dx = static_cast<qint16>(x0 + left);
+  s.dy = static_cast<qint16>(y0 + top);
+  s.width = static_cast<qint16>(x1 - x0 + 1);
+  s.height = static_cast<qint16>(y1 - y0 + 1);
+  s.at = static_cast<quint32>(pixels_.size());
   for (int y = y0; y <= y1; ++y) {
     const auto* pixel = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
     pixels_.insert(pixels_.end(), pixel + x0, pixel + x1 + 1);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QRgb>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,18 +45,22 @@ class GlyphStamps {
  private:
   struct Stamp {
     bool ready = false;
-    bool byQt = false;                          // too big to be sure of: always drawn by Qt
-    int dx = 0, dy = 0, width = 0, height = 0;  // its pixels against the glyph's origin pixel
-    std::size_t at = 0;                         // where its pixels begin in pixels_
+    bool byQt = false;                             // too big to be sure of: always drawn by Qt
+    qint16 dx = 0, dy = 0, width = 0, height = 0;  // its pixels against the glyph's origin pixel
+    quint32 at = 0;                                // where its pixels begin in pixels_
   };
+  // Where a glyph can start within a pixel, as the painter keeps positions.
+  static constexpr int kFractions = 64;
+  // A character's stamps, one for each such position, made when it first shows.
+  using Stamps = std::array<Stamp, kFractions>;
   const Stamp& stamp(unsigned char c, int fraction);
   void drawByQt(unsigned char c, qreal x, int baseline);
 
   GlyphTable font_{QRawFont()};
   QColor text_;
   QColor base_;
-  QRgb ground_ = 0;            // the background's pixel as filling a rectangle with it gives
-  std::vector<Stamp> stamps_;  // 256 characters by 64 sixty-fourths of a pixel
+  QRgb ground_ = 0;  // the background's pixel as filling a rectangle with it gives
+  std::array<std::unique_ptr<Stamps>, 256> stamps_;
   std::vector<QRgb> pixels_;
   std::size_t drawn_ = 0;
   // The picture being put together.
