@@ -189,10 +189,19 @@ void TerminalPaintingTest::aLineSetByTableIsSetAsTheFontSetsIt() {
   }
 }
 
+// Fonts drawn for a screen with subpixels in a row come with coloured edges on a window but
+// not on a picture: there the terminal draws glyph by glyph. The suite runs a second time with
+// such fonts (KESTRAVA_SUBPIXEL_FONTS set, by the build's tests where fontconfig is).
+bool stampsExpected() {
+  return !qEnvironmentVariableIsSet("KESTRAVA_SUBPIXEL_FONTS");
+}
+
 // Lines drawn from stamps of glyphs drawn once are, pixel for pixel, the glyphs drawn one after
 // another: every byte, in fixed and proportional fonts, upright and slanted (glyphs reaching
 // into their neighbours' pixels), in the default colours and others, scrolled sideways by part
-// of a character, on screen as the frames draw them and in a picture of the whole view.
+// of a character, on screen as the frames draw them, in a picture of the whole view and of a
+// part of it. A font too large for Qt to draw glyph by glyph from pictures of each is drawn as
+// before.
 void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
   std::string text;
   for (int c = 0; c < 256; ++c) {
@@ -205,12 +214,15 @@ void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
     int points;
     bool italic;
     QColor text, base;
+    bool stamped;
   };
+  const bool stamps = stampsExpected();
   const Case cases[] = {
-      {"Monospace", 10, false, Qt::black, Qt::white},
-      {"Sans Serif", 8, false, Qt::black, Qt::white},
-      {"Sans Serif", 8, false, QColor(255, 255, 0), QColor(0, 0, 128)},
-      {"Serif", 14, true, QColor(20, 90, 20), QColor(250, 240, 200)},
+      {"Monospace", 10, false, Qt::black, Qt::white, stamps},
+      {"Sans Serif", 8, false, Qt::black, Qt::white, stamps},
+      {"Sans Serif", 8, false, QColor(255, 255, 0), QColor(0, 0, 128), stamps},
+      {"Serif", 14, true, QColor(20, 90, 20), QColor(250, 240, 200), stamps},
+      {"Serif", 40, true, Qt::black, Qt::white, false},
   };
   for (const Case& c : cases) {
     const QString what =
@@ -227,7 +239,6 @@ void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
     s.view->setPalette(palette);
     s.view->horizontalScrollBar()->setValue(5);
     QCoreApplication::processEvents();
-    QVERIFY2(s.view->drewFromStamps(), qPrintable(what));
     QWidget* vp = s.view->viewport();
     const QPoint at = vp->mapTo(s.view->window(), QPoint(0, 0));
     const QImage onScreen =
@@ -236,30 +247,32 @@ void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     const QImage stamped = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QVERIFY2(s.view->drewFromStamps(), qPrintable(what));
+    QVERIFY2(s.view->drewFromStamps() == c.stamped, qPrintable(what));
+    const QRect part(37, 21, 101, 45);
+    const QImage stampedPart = vp->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
     s.view->allowGlyphStamps(false);
     const QImage drawn = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(!s.view->drewFromStamps(), qPrintable(what));
     QVERIFY2(stamped == drawn, qPrintable(what));
     QVERIFY2(onScreen == drawn, qPrintable(what));
+    QVERIFY2(stampedPart == drawn.copy(part), qPrintable(what));
   }
 }
 
-// A selection among the lines painted draws them glyph by glyph, and a paint that shows no
-// selection draws from stamps again.
+// A selection among the lines painted draws them glyph by glyph; once it is out of view the
+// lines come from stamps again, as drawing the glyphs gives.
 void TerminalPaintingTest::aShownSelectionIsDrawnGlyphByGlyph() {
   ShownView s(numberedLines(0, 30));
   s.view->clearFocus();
   s.view->setSelection(3, 20);
   QWidget* vp = s.view->viewport();
-  const QImage selected = vp->grab().toImage();
-  QVERIFY(!s.view->drewFromStamps());
-  s.view->allowGlyphStamps(false);
-  QCOMPARE(vp->grab().toImage(), selected);
-  s.view->allowGlyphStamps(true);
-  s.view->verticalScrollBar()->setValue(10);  // the selection is above the view
   vp->grab();
-  QVERIFY(s.view->drewFromStamps());
+  QVERIFY(!s.view->drewFromStamps());
+  s.view->verticalScrollBar()->setValue(10);  // the selection is above the view
+  const QImage stamped = vp->grab().toImage();
+  QCOMPARE(s.view->drewFromStamps(), stampsExpected());
+  s.view->allowGlyphStamps(false);
+  QCOMPARE(vp->grab().toImage(), stamped);
 }
 
 QTEST_MAIN(TerminalPaintingTest)

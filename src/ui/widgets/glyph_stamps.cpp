@@ -1,5 +1,6 @@
 #include "ui/widgets/glyph_stamps.h"
 
+#include <QPaintEngine>
 #include <QtMath>
 #include <algorithm>
 #include <climits>
@@ -36,7 +37,6 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
   Stamp& s = (*row)[static_cast<std::size_t>(fraction)];
   if (s.ready) return s;
   s.ready = true;
-  ++drawn_;
   const quint32 glyph = font_.glyph(static_cast<char>(c));
   const QRectF bounds = font_.font().boundingRect(glyph);
   const int pad = 4 + qCeil(font_.font().pixelSize() / 4);
@@ -44,7 +44,7 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
   const int top = qFloor(bounds.top()) - pad;
   const int width = qCeil(bounds.right()) + pad + 1 - left;
   const int height = qCeil(bounds.bottom()) + pad - top;
-  if (width > 1024 || height > 1024 || pixels_.size() > (1u << 30)) {
+  if (width > 1024 || height > 1024 || pixels_.size() > kMaxPixels) {
     s.byQt = true;
     return s;
   }
@@ -87,7 +87,47 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
     const auto* pixel = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
     pixels_.insert(pixels_.end(), pixel + x0, pixel + x1 + 1);
   }
+  // A glyph looks the same at neighbouring positions more often than not: such stamps share
+  // their pixels.
+  const auto size = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+  for (const Stamp& other : *row) {
+    if (&other == &s || !other.ready || other.byQt || other.dx != s.dx || other.dy != s.dy ||
+        other.width != s.width || other.height != s.height) {
+      continue;
+    }
+    if (std::equal(pixels_.begin() + other.at, pixels_.begin() + other.at + size,
+                   pixels_.begin() + s.at)) {
+      pixels_.resize(s.at);
+      s.at = other.at;
+      break;
+    }
+  }
   return s;
+}
+
+GlyphStamps::Proof GlyphStamps::prove(QPainter& p, QRect area, const QRegion& exposed,
+                                      int lineHeight, int ascent) {
+  if (proof_ != Proof::Untried || !font_.valid()) return proof_;
+  // Round and straight strokes, a descender, and a capital that reaches into its neighbours.
+  static constexpr std::string_view kSample = "AWg0@sV";
+  const QRect sample(area.topLeft(), QSize(qCeil(font_.width(kSample)), lineHeight));
+  const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return proof_;
+  const auto* window = static_cast<const QImage*>(device);
+  const QRect there = p.deviceTransform().mapRect(sample);
+  if (!area.contains(sample) || (exposed & sample) != QRegion(sample) ||
+      !window->rect().contains(there)) {
+    return proof_;
+  }
+  p.fillRect(sample, base_);
+  p.setPen(text_);
+  GlyphLine(font_, kSample).draw(p, QPointF(sample.left(), sample.top() + ascent));
+  const QImage drawn = window->copy(there).convertToFormat(QImage::Format_RGB32);
+  begin(sample);
+  put(kSample, sample.left(), sample.top() + ascent);
+  if (qt_->isActive()) qt_->end();
+  proof_ = picture_ == drawn ? Proof::Same : Proof::Differs;
+  return proof_;
 }
 
 void GlyphStamps::begin(QRect area) {
@@ -105,11 +145,16 @@ void GlyphStamps::put(std::string_view line, qreal x, int baseline) {
   auto* const bits = reinterpret_cast<QRgb*>(picture_.bits());
   const auto stride = static_cast<std::size_t>(picture_.bytesPerLine() / 4);
   qreal at = x - area_.left();
+  // How far a glyph's pixels may reach past its advance, and past its origin to the left.
+  const qreal reach = 2 * font_.font().pixelSize() + 8;
   for (const char ch : line) {
     if (ch == '\r') continue;
     const auto c = static_cast<unsigned char>(ch);
     const qreal here = at;
     at += font_.advance(ch);
+    if (here > columns + reach) break;
+    if (at + reach < 0) continue;
+    // Exact: the origin is a whole pixel and every advance a whole number of sixty-fourths.
     const int fixed = qRound(here * kFractions);
     const int fraction = ((fixed % kFractions) + kFractions) % kFractions;
     const int whole = (fixed - fraction) / kFractions;

@@ -32,6 +32,14 @@ class GlyphStamps {
     return qt_ && text == text_ && base == base_;
   }
 
+  // Whether stamps draw what the painter draws itself on its window. Some painters draw glyphs
+  // one way on a window and another on a picture (with coloured edges for a screen's
+  // subpixels on the window only): a sample line is drawn both ways at the top left of `area`,
+  // once, where `area` lies in `exposed` and the window's pixels can be read; `area` is to be
+  // painted over. Untried until then.
+  enum class Proof { Untried, Same, Differs };
+  Proof prove(QPainter& p, QRect area, const QRegion& exposed, int lineHeight, int ascent);
+
   // A picture of `area`, filled with the background; lines are put on it, then it is drawn.
   void begin(QRect area);
   // Puts `line` with its first glyph's origin at (`x`, `baseline`); carriage returns take no
@@ -39,18 +47,17 @@ class GlyphStamps {
   void put(std::string_view line, qreal x, int baseline);
   void end(QPainter& p);
 
-  // Stamps drawn so far (each drawn once).
-  std::size_t stampCount() const { return drawn_; }
-
  private:
   struct Stamp {
     bool ready = false;
-    bool byQt = false;                             // too big to be sure of: always drawn by Qt
+    bool byQt = false;  // reaching past its outline, or no room left: always drawn by Qt
     qint16 dx = 0, dy = 0, width = 0, height = 0;  // its pixels against the glyph's origin pixel
     quint32 at = 0;                                // where its pixels begin in pixels_
   };
-  // Where a glyph can start within a pixel, as the painter keeps positions.
+  // Where a glyph can start within a pixel: the painter keeps positions in sixty-fourths.
   static constexpr int kFractions = 64;
+  // The most room the stamps' pixels take.
+  static constexpr std::size_t kMaxPixels = 16u << 20;
   // A character's stamps, one for each such position, made when it first shows.
   using Stamps = std::array<Stamp, kFractions>;
   const Stamp& stamp(unsigned char c, int fraction);
@@ -62,7 +69,7 @@ class GlyphStamps {
   QRgb ground_ = 0;  // the background's pixel as filling a rectangle with it gives
   std::array<std::unique_ptr<Stamps>, 256> stamps_;
   std::vector<QRgb> pixels_;
-  std::size_t drawn_ = 0;
+  Proof proof_ = Proof::Untried;
   // The picture being put together.
   QRect area_;
   QImage picture_;

@@ -104,7 +104,9 @@ class TerminalView : public QAbstractScrollArea {
   void markDirty(int first, int last);
   void repaintDirty();
   void repaintSelection(int from, int to);
-  // terminal_view_paint.cpp: painting.
+  // terminal_view_paint.cpp: painting. Fonts up to this size (in pixels) are drawn from glyph
+  // stamps; Qt draws glyphs up to 64 pixels from pictures of each.
+  static constexpr int kMaxStampedPixelSize = 48;
   bool stampsFit(const QPainter& p);
   void drawLine(QPainter& p, int line, int selFrom, int selTo) const;
   // terminal_view_input.cpp: what the user does.

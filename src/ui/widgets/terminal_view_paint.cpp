@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "ui/widgets/glyph_line.h"
@@ -26,7 +28,9 @@ void TerminalView::paintEvent(QPaintEvent* event) {
   const bool selected = selFrom < selTo &&
                         store_.lineOf(static_cast<std::size_t>(selFrom)) <= last &&
                         store_.lineOf(static_cast<std::size_t>(selTo)) >= first;
-  drewFromStamps_ = !selected && stampsFit(p);
+  drewFromStamps_ = !selected && stampsFit(p) &&
+                    stamps_.prove(p, exposed, event->region(), lineHeight_, metrics_.ascent()) ==
+                        GlyphStamps::Proof::Same;
   if (drewFromStamps_) {
     const qreal x0 = kMargin - horizontalScrollBar()->value();
     stamps_.begin(exposed);
@@ -49,8 +53,10 @@ void TerminalView::allowGlyphStamps(bool allowed) {
 }
 
 // Stamps copied give what drawing the glyphs gives where the window is a plain picture in
-// whole pixels and the colours are plain and opaque. Otherwise (a screen with scaling, a
-// brush for a background, a picture of another kind) the glyphs are drawn.
+// whole pixels, the colours are plain and opaque and the glyphs small enough for Qt to draw
+// each from its own picture (larger ones are filled as one outline, where they meet as well).
+// Otherwise (a screen with scaling, a brush for a background, a picture of another kind, a
+// large font) the glyphs are drawn, and also where a sample drawn both ways differs.
 bool TerminalView::stampsFit(const QPainter& p) {
   if (!stampsAllowed_) return false;
   const QPalette& pal = palette();
@@ -63,7 +69,8 @@ bool TerminalView::stampsFit(const QPainter& p) {
   if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
       base.style() != Qt::SolidPattern || base.color().alpha() != 255 || text.alpha() != 255 ||
       t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-      t.dy() != std::floor(t.dy()) || device->devicePixelRatio() != 1) {
+      t.dy() != std::floor(t.dy()) || device->devicePixelRatio() != 1 ||
+      glyphs_.font().pixelSize() > kMaxStampedPixelSize) {
     return false;
   }
   if (!stamps_.drawnIn(text, base.color())) stamps_ = GlyphStamps(glyphs_, text, base.color());
