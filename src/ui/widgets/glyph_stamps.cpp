@@ -105,17 +105,21 @@ const GlyphStamps::Stamp& GlyphStamps::stamp(unsigned char c, int fraction) {
   return s;
 }
 
+const QImage* GlyphStamps::windowImage(const QPainter& p) {
+  const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<const QImage*>(device);
+}
+
 GlyphStamps::Proof GlyphStamps::prove(QPainter& p, QRect area, const QRegion& exposed,
                                       int lineHeight, int ascent) {
   if (proof_ != Proof::Untried || !font_.valid()) return proof_;
   // Round and straight strokes, a descender, and a capital that reaches into its neighbours.
   static constexpr std::string_view kSample = "AWg0@sV";
   const QRect sample(area.topLeft(), QSize(qCeil(font_.width(kSample)), lineHeight));
-  const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-  if (device == nullptr || device->devType() != QInternal::Image) return proof_;
-  const auto* window = static_cast<const QImage*>(device);
+  const QImage* window = windowImage(p);
   const QRect there = p.deviceTransform().mapRect(sample);
-  if (!area.contains(sample) || (exposed & sample) != QRegion(sample) ||
+  if (window == nullptr || !area.contains(sample) || (exposed & sample) != QRegion(sample) ||
       !window->rect().contains(there)) {
     return proof_;
   }

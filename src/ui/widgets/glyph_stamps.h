@@ -32,6 +32,10 @@ class GlyphStamps {
     return qt_ && text == text_ && base == base_;
   }
 
+  // The picture `p` paints on in the end (a window's backing store, a pixmap's image), where
+  // stamps can be copied and its pixels read; null for any other device.
+  static const QImage* windowImage(const QPainter& p);
+
   // Whether stamps draw what the painter draws itself on its window. Some painters draw glyphs
   // one way on a window and another on a picture (with coloured edges for a screen's
   // subpixels on the window only): a sample line is drawn both ways at the top left of `area`,

@@ -1,7 +1,6 @@
 // The terminal view's painting: the lines the paint event exposes, from glyph stamps where
 // they give what drawing the glyphs gives, and the selection and the caret over them.
 
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -63,13 +62,13 @@ bool TerminalView::stampsFit(const QPainter& p) {
   const QBrush& base = pal.brush(QPalette::Base);
   const QColor text = pal.color(QPalette::Text);
   const QTransform& t = p.deviceTransform();
-  const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-  if (device == nullptr || device->devType() != QInternal::Image) return false;
-  const QImage::Format format = static_cast<const QImage*>(device)->format();
+  const QImage* window = GlyphStamps::windowImage(p);
+  if (window == nullptr) return false;
+  const QImage::Format format = window->format();
   if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
       base.style() != Qt::SolidPattern || base.color().alpha() != 255 || text.alpha() != 255 ||
       t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-      t.dy() != std::floor(t.dy()) || device->devicePixelRatio() != 1 ||
+      t.dy() != std::floor(t.dy()) || window->devicePixelRatio() != 1 ||
       glyphs_.font().pixelSize() > kMaxStampedPixelSize) {
     return false;
   }
