@@ -12,22 +12,21 @@
 namespace kestrava::ui {
 namespace {
 
-// Whether any of the widget can be seen: it is shown, and no panel stacked in front of it
-// covers it whole (the poll panel over the terminal).
-bool canBeSeen(const QWidget* w) {
-  if (!w->isVisible()) return false;
+// Whether a panel stacked in front of the widget covers it whole (the poll panel over the
+// terminal).
+bool covered(const QWidget* w) {
   const QWidget* parent = w->parentWidget();
-  if (!parent) return true;
+  if (!parent) return false;
   const QRect shown = w->geometry() & parent->rect();
-  if (shown.isEmpty()) return false;
+  if (shown.isEmpty()) return true;
   const QObjectList& siblings = parent->children();
   for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
     const auto* s = qobject_cast<const QWidget*>(siblings[i]);
     if (s && s->isVisible() && s->autoFillBackground() && s->geometry().contains(shown)) {
-      return false;
+      return true;
     }
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ void TextMirror::markBehind(form::TextBox& box) {
   // is not looked at again until something is shown or hidden (the poll panel's terminal takes
   // dozens of edits a second).
   if (unseen_.count(&box)) return;
-  if (canBeSeen(widgets_.at(&box))) {
+  if (canBeSeen(box)) {
     frameAsked_ = true;
     frameWanted_();
   } else {
@@ -94,13 +93,25 @@ void TextMirror::flushVisible() {
     // A box that cannot be seen (hidden, or covered whole by a panel in front of it, as the
     // terminal is in poll mode) is not laid out for nobody: it catches up when it is shown or
     // uncovered, or before the user acts on it.
-    if (box->visible() && canBeSeen(widgets_.at(box))) {
+    if (box->visible() && canBeSeen(*box)) {
       sync(*box);
     } else {
       unseen.insert(box);
     }
   }
   behind_.merge(unseen);
+}
+
+// Shown, and not covered whole by a panel in front of it. Whether it is covered is looked up
+// once until something is shown or hidden: the window's controls keep their places, and the
+// terminal's siblings are a hundred controls to walk each frame otherwise.
+bool TextMirror::canBeSeen(const form::TextBox& box) {
+  const QWidget* w = widgets_.at(&box);
+  if (!w->isVisible()) return false;
+  if (uncovered_.count(&box)) return true;
+  if (covered(w)) return false;
+  uncovered_.insert(&box);
+  return true;
 }
 
 // Brings the widget's text to the box's: a head the core dropped goes first, then one

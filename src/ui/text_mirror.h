@@ -36,17 +36,22 @@ class TextMirror {
   void flush(form::TextBox& box);
   // Brings the widget of every box that can be seen up to its box.
   void flushVisible();
-  // Something was shown or hidden: a box found unseen may be seen now.
-  void lookAgain() { unseen_.clear(); }
+  // Something was shown or hidden: a box found unseen may be seen now, one found uncovered
+  // may be covered.
+  void lookAgain() {
+    unseen_.clear();
+    uncovered_.clear();
+  }
   void clear() {
     behind_.clear();
-    unseen_.clear();
+    lookAgain();
     frameAsked_ = false;
   }
 
  private:
   template <class Edit>
   void watch(form::TextBox& box, Edit* widget);
+  bool canBeSeen(const form::TextBox& box);
   void sync(form::TextBox& box);
   void showSelection(form::TextBox& box);
   void takeSelectionFromWidget(form::TextBox& box);
@@ -57,6 +62,7 @@ class TextMirror {
   std::set<form::TextBox*> behind_;
   bool frameAsked_ = false;                            // a frame is asked for and not shown yet
   std::set<const form::TextBox*> unseen_;              // found unseen since the last look
+  std::set<const form::TextBox*> uncovered_;           // found uncovered since the last look
   std::map<const form::TextBox*, std::string> shown_;  // what each widget shows
 };
 

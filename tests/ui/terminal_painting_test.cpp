@@ -59,6 +59,7 @@ class TerminalPaintingTest : public QObject {
   void aLineSetByTableIsSetAsTheFontSetsIt();
   void stampedLinesAreTheDrawnGlyphs();
   void aShownSelectionIsDrawnGlyphByGlyph();
+  void stampsKeepOffWhatStandsInFront();
 };
 
 // Following the end, a frame that adds two lines moves what is on screen up and draws the two
@@ -273,6 +274,47 @@ void TerminalPaintingTest::aShownSelectionIsDrawnGlyphByGlyph() {
   QCOMPARE(s.view->drewFromStamps(), stampsExpected());
   s.view->allowGlyphStamps(false);
   QCOMPARE(vp->grab().toImage(), stamped);
+}
+
+// Stamps are put straight onto the window's pixels, but only where the view may paint: a
+// control standing in front of part of the view keeps its own pixels when the lines under it
+// change, and the rest of the view shows what drawing the glyphs gives.
+void TerminalPaintingTest::stampsKeepOffWhatStandsInFront() {
+  QWidget window;
+  window.resize(320, 180);
+  auto* view = new ui::TerminalView(&window);
+  view->setGeometry(0, 0, 300, 160);
+  view->setText(numberedLines(0, 3) + "a long line that passes under what stands in front\r\n");
+  auto* cover = new QWidget(&window);
+  cover->setAutoFillBackground(true);
+  QPalette red = cover->palette();
+  red.setColor(QPalette::Window, Qt::red);
+  cover->setPalette(red);
+  const QRect covered(110, 20, 50, 30);  // over the second and third lines
+  cover->setGeometry(covered);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  view->clearFocus();
+  QWidget* vp = view->viewport();
+  PaintLog log(vp);
+  // The lines under it change.
+  view->replace(
+      0, view->length(),
+      std::string(3, 'W') + "AVA Type fjord, passing under it\r\n" + numberedLines(500, 3));
+  QTRY_VERIFY(log.paints > 0);
+  QCOMPARE(view->drewFromStamps(), stampsExpected());
+  const QImage shown =
+      window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  QImage redPart(covered.size(), QImage::Format_RGB32);
+  redPart.fill(Qt::red);
+  QCOMPARE(shown.copy(covered), redPart);
+  // Beside the cover: the glyphs as Qt draws them.
+  view->allowGlyphStamps(false);
+  const QImage drawn = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint coveredInView = vp->mapFrom(&window, covered.topLeft());
+  const QRect beside(0, 0, coveredInView.x(), vp->height());
+  const QPoint at = vp->mapTo(&window, beside.topLeft());
+  QCOMPARE(shown.copy(QRect(at, beside.size())), drawn.copy(beside));
 }
 
 QTEST_MAIN(TerminalPaintingTest)

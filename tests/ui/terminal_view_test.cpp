@@ -295,6 +295,13 @@ void TerminalViewTest::coveredTerminalCatchesUpWhenUncovered() {
   Form1* f = &p.show(&App::form1);
   ui::WindowView* view = p.views.viewOf(*f);
   auto* term = topLevel("Form1")->findChild<ui::TerminalView*>("Term");
+  // Found uncovered first: the panel's coming is what makes it covered.
+  p.app.dispatch([&] {
+    std::string chunk = "before the panel\r\n";
+    f->AppendToTerm(f->Term, chunk);
+  });
+  view->nextFrame();
+  QCOMPARE(ui::fromDisplay(term->toPlainText()), f->Term.text());
   p.app.dispatch([&] { f->Command1.click(); });  // "pmi 1": the panel over the terminal
   QVERIFY(term->isVisible());
   QVERIFY(term->visibleRegion().isEmpty());

@@ -135,8 +135,39 @@ GlyphStamps::Proof GlyphStamps::prove(QPainter& p, QRect area, const QRegion& ex
 }
 
 void GlyphStamps::begin(QRect area) {
+  if (onWindow_ || picture_.size() != area.size()) {
+    picture_ = QImage(area.size(), QImage::Format_RGB32);
+  }
+  onWindow_ = false;
+  clear(area);
+}
+
+// Copying the finished picture into the window was a tenth of the work of showing fast text.
+bool GlyphStamps::beginOnWindow(QPainter& p, QRect area, const QRegion& exposed) {
+  const QImage* window = windowImage(p);
+  const QTransform& t = p.deviceTransform();
+  if (window == nullptr || window->depth() != 32 || area.isEmpty() || p.hasClipping() ||
+      exposed != QRegion(area) || t.type() > QTransform::TxTranslate) {
+    return false;
+  }
+  const QRect there = area.translated(qRound(t.dx()), qRound(t.dy()));
+  // Where the painter may paint; empty where it may paint anywhere.
+  const QRegion allowed = p.paintEngine()->systemClip();
+  if (!window->rect().contains(there) ||
+      (!allowed.isEmpty() && (allowed & there) != QRegion(there))) {
+    return false;
+  }
+  // The painter's own pixels, which it paints into as well.
+  const qsizetype stride = window->bytesPerLine();
+  auto* bits = const_cast<uchar*>(window->constBits()) + there.y() * stride + there.x() * 4;
+  picture_ = QImage(bits, there.width(), there.height(), stride, window->format());
+  onWindow_ = true;
+  clear(area);
+  return true;
+}
+
+void GlyphStamps::clear(QRect area) {
   area_ = area;
-  if (picture_.size() != area.size()) picture_ = QImage(area.size(), QImage::Format_RGB32);
   picture_.fill(ground_);
   inkBottom_.assign(static_cast<std::size_t>(std::max(0, area.width())), INT_MIN);
 }
@@ -206,7 +237,12 @@ void GlyphStamps::drawByQt(unsigned char c, qreal x, int baseline) {
 
 void GlyphStamps::end(QPainter& p) {
   if (qt_->isActive()) qt_->end();
-  if (!area_.isEmpty()) p.drawImage(area_.topLeft(), picture_);
+  if (onWindow_) {
+    picture_ = QImage();  // the window's pixels are the window's again
+    onWindow_ = false;
+  } else if (!area_.isEmpty()) {
+    p.drawImage(area_.topLeft(), picture_);
+  }
 }
 
 }  // namespace kestrava::ui

@@ -46,6 +46,10 @@ class GlyphStamps {
 
   // A picture of `area`, filled with the background; lines are put on it, then it is drawn.
   void begin(QRect area);
+  // As begin(), but the lines are put straight onto the window `p` paints on: no picture to
+  // copy at the end. Only where `exposed` is all of `area` and `p` may paint all of it
+  // (nothing stands in front of it there); false, with nothing begun, otherwise.
+  bool beginOnWindow(QPainter& p, QRect area, const QRegion& exposed);
   // Puts `line` with its first glyph's origin at (`x`, `baseline`); carriage returns take no
   // room.
   void put(std::string_view line, qreal x, int baseline);
@@ -66,6 +70,7 @@ class GlyphStamps {
   using Stamps = std::array<Stamp, kFractions>;
   const Stamp& stamp(unsigned char c, int fraction);
   void drawByQt(unsigned char c, qreal x, int baseline);
+  void clear(QRect area);
 
   GlyphTable font_{QRawFont()};
   QColor text_;
@@ -74,9 +79,10 @@ class GlyphStamps {
   std::array<std::unique_ptr<Stamps>, 256> stamps_;
   std::vector<QRgb> pixels_;
   Proof proof_ = Proof::Untried;
-  // The picture being put together.
+  // The picture being put together: a picture of its own, or the window's pixels for area_.
   QRect area_;
   QImage picture_;
+  bool onWindow_ = false;
   std::vector<int> inkBottom_;    // by column: the lowest row a glyph put so far has pixels in
   std::unique_ptr<QPainter> qt_;  // on the picture, for glyphs whose pixels meet another's
   QGlyphRun run_;

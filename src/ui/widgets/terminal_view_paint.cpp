@@ -32,9 +32,10 @@ void TerminalView::paintEvent(QPaintEvent* event) {
                         GlyphStamps::Proof::Same;
   if (drewFromStamps_) {
     const qreal x0 = kMargin - horizontalScrollBar()->value();
-    stamps_.begin(exposed);
+    if (!stamps_.beginOnWindow(p, exposed, event->region())) stamps_.begin(exposed);
+    const int ascent = metrics_.ascent();
     for (int line = first; line <= last; ++line) {
-      stamps_.put(store_.line(line), x0, lineTop(line) + metrics_.ascent());
+      stamps_.put(store_.line(line), x0, lineTop(line) + ascent);
     }
     stamps_.end(p);
   } else {
