@@ -35,7 +35,7 @@ namespace kestrava::link {
 // until it runs. The first bytes after a quiet spell raise their event at once. Bytes that
 // follow within the hold of an event in small pieces (up to kReadHoldBelow bytes a read) start
 // a held stream: the line is read again a hold after each event, so a controller talking in
-// pieces of a few bytes raises twenty events a second (five while the received text is not on
+// pieces of a few bytes raises eighteen events a second (five while the received text is not on
 // screen), each shown with its own frame, instead of one per piece: every wake-up of the
 // program costs more than the bytes it brings. A hold that ends with nothing waiting ends the
 // stream, so a quiet line costs no wake-up, and a line whose pieces come further apart than
@@ -90,8 +90,9 @@ class QtCommControl : public QObject, public CommControl {
   // four wake-ups a second on a laptop's battery instead of twenty.
   static constexpr int kLineWatchMs = 250;
   // Longer than a frame (WindowView::kFrameMs), so each held event's text is shown at its end,
-  // and short enough to have received text on screen within 60 ms.
-  static constexpr int kReadHoldMs = 50;
+  // and short enough to have received text on screen within 60 ms (a frame takes a millisecond
+  // or two). Each held event costs its wake-up and its frame: the longer the hold, the fewer.
+  static constexpr int kReadHoldMs = 55;
   // While the received text is not on screen, only the fields, lamps and grid of the poll
   // panel show what comes: the grid follows its own timer, and the rest is no later than a
   // person watching a panel notices. The lamps are held lit longer than this
