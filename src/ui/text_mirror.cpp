@@ -103,8 +103,9 @@ void TextMirror::flushVisible() {
 }
 
 // Shown, and not covered whole by a panel in front of it. Whether it is covered is looked up
-// once until something is shown or hidden: the window's controls keep their places, and the
-// terminal's siblings are a hundred controls to walk each frame otherwise.
+// once until a control is shown or hidden (lookAgain(), from the core's changes): the window's
+// controls keep their places, and the terminal's siblings are a hundred controls to walk each
+// frame otherwise. Found uncovered wrongly, a box would only be laid out for nobody.
 bool TextMirror::canBeSeen(const form::TextBox& box) {
   const QWidget* w = widgets_.at(&box);
   if (!w->isVisible()) return false;

@@ -318,10 +318,6 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Drop:
       return true;
-    case QEvent::Show:
-    case QEvent::Hide:
-      text_.lookAgain();  // a control shown or hidden may cover a box or uncover it
-      break;
     default:
       break;
   }

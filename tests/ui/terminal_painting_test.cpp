@@ -276,45 +276,55 @@ void TerminalPaintingTest::aShownSelectionIsDrawnGlyphByGlyph() {
   QCOMPARE(vp->grab().toImage(), stamped);
 }
 
-// Stamps are put straight onto the window's pixels, but only where the view may paint: a
-// control standing in front of part of the view keeps its own pixels when the lines under it
-// change, and the rest of the view shows what drawing the glyphs gives.
+// Stamps are put straight onto the window's pixels where the view may paint all that a paint
+// exposes, and into a picture of their own, then drawn, where a control stands in front of
+// part of it: the control keeps its pixels, and the view shows what drawing the glyphs gives.
 void TerminalPaintingTest::stampsKeepOffWhatStandsInFront() {
-  QWidget window;
-  window.resize(320, 180);
-  auto* view = new ui::TerminalView(&window);
-  view->setGeometry(0, 0, 300, 160);
-  view->setText(numberedLines(0, 3) + "a long line that passes under what stands in front\r\n");
-  auto* cover = new QWidget(&window);
-  cover->setAutoFillBackground(true);
-  QPalette red = cover->palette();
-  red.setColor(QPalette::Window, Qt::red);
-  cover->setPalette(red);
-  const QRect covered(110, 20, 50, 30);  // over the second and third lines
-  cover->setGeometry(covered);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  view->clearFocus();
-  QWidget* vp = view->viewport();
-  PaintLog log(vp);
-  // The lines under it change.
-  view->replace(
-      0, view->length(),
-      std::string(3, 'W') + "AVA Type fjord, passing under it\r\n" + numberedLines(500, 3));
-  QTRY_VERIFY(log.paints > 0);
-  QCOMPARE(view->drewFromStamps(), stampsExpected());
-  const QImage shown =
-      window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-  QImage redPart(covered.size(), QImage::Format_RGB32);
-  redPart.fill(Qt::red);
-  QCOMPARE(shown.copy(covered), redPart);
-  // Beside the cover: the glyphs as Qt draws them.
-  view->allowGlyphStamps(false);
-  const QImage drawn = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QPoint coveredInView = vp->mapFrom(&window, covered.topLeft());
-  const QRect beside(0, 0, coveredInView.x(), vp->height());
-  const QPoint at = vp->mapTo(&window, beside.topLeft());
-  QCOMPARE(shown.copy(QRect(at, beside.size())), drawn.copy(beside));
+  const std::string text = numberedLines(0, 6);  // "line 0\r\n": eight bytes a line
+  struct Case {
+    const char* what;
+    int from, to;   // the bytes replaced
+    bool onWindow;  // stamped straight onto the window
+  };
+  const Case cases[] = {
+      {"a line below the control", 32, 38, stampsExpected()},
+      {"the lines under the control", 8, 22, false},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    window.resize(320, 180);
+    auto* view = new ui::TerminalView(&window);
+    view->setGeometry(0, 0, 300, 160);
+    view->setText(text);
+    view->setSelection(c.from, c.from);  // the caret among the lines that change
+    auto* cover = new QWidget(&window);
+    cover->setAutoFillBackground(true);
+    QPalette red = cover->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover->setPalette(red);
+    const int lh = view->lineHeight();
+    const QRect covered(30, 4 + lh + 2, 50, lh);  // over the second line
+    cover->setGeometry(covered);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->clearFocus();
+    QWidget* vp = view->viewport();
+    PaintLog log(vp);
+    view->replace(c.from, c.to, "WAVY fjord Type AVA, changed");
+    QTRY_VERIFY(log.paints > 0);
+    QVERIFY2(view->drewFromStamps() == stampsExpected(), c.what);
+    QVERIFY2(view->drewOnWindow() == c.onWindow, c.what);
+    const QPoint at = vp->mapTo(&window, QPoint(0, 0));
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), at.x(), at.y(), vp->width(), vp->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    view->allowGlyphStamps(false);
+    QImage expected = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPainter(&expected).fillRect(QRect(vp->mapFrom(&window, covered.topLeft()), covered.size()),
+                                 Qt::red);
+    QVERIFY2(shown == expected, c.what);
+  }
 }
 
 QTEST_MAIN(TerminalPaintingTest)

@@ -146,7 +146,9 @@ void GlyphStamps::begin(QRect area) {
 bool GlyphStamps::beginOnWindow(QPainter& p, QRect area, const QRegion& exposed) {
   const QImage* window = windowImage(p);
   const QTransform& t = p.deviceTransform();
-  if (window == nullptr || window->depth() != 32 || area.isEmpty() || p.hasClipping() ||
+  if (window == nullptr || area.isEmpty() || p.hasClipping() ||
+      (window->format() != QImage::Format_RGB32 &&
+       window->format() != QImage::Format_ARGB32_Premultiplied) ||
       exposed != QRegion(area) || t.type() > QTransform::TxTranslate) {
     return false;
   }

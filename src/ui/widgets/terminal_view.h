@@ -68,9 +68,11 @@ class TerminalView : public QAbstractScrollArea {
   bool caretBlinking() const { return blink_.isActive(); }
 
   // Whether lines may be drawn from copies of glyphs drawn once (on unless turned off), and
-  // whether the last paint did so; for comparing the two ways of drawing.
+  // whether the last paint did so, and straight onto the window; for comparing the ways of
+  // drawing.
   void allowGlyphStamps(bool allowed);
   bool drewFromStamps() const { return drewFromStamps_; }
+  bool drewOnWindow() const { return drewOnWindow_; }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -119,6 +121,7 @@ class TerminalView : public QAbstractScrollArea {
   GlyphStamps stamps_;  // the font's glyphs drawn in the box's colours, each once
   bool stampsAllowed_ = true;
   bool drewFromStamps_ = false;
+  bool drewOnWindow_ = false;
   LineStore store_;
   int lineHeight_ = 1;
   int anchor_ = 0;

@@ -32,13 +32,15 @@ void TerminalView::paintEvent(QPaintEvent* event) {
                         GlyphStamps::Proof::Same;
   if (drewFromStamps_) {
     const qreal x0 = kMargin - horizontalScrollBar()->value();
-    if (!stamps_.beginOnWindow(p, exposed, event->region())) stamps_.begin(exposed);
+    drewOnWindow_ = stamps_.beginOnWindow(p, exposed, event->region());
+    if (!drewOnWindow_) stamps_.begin(exposed);
     const int ascent = metrics_.ascent();
     for (int line = first; line <= last; ++line) {
       stamps_.put(store_.line(line), x0, lineTop(line) + ascent);
     }
     stamps_.end(p);
   } else {
+    drewOnWindow_ = false;
     p.fillRect(exposed, pal.brush(QPalette::Base));
     for (int line = first; line <= last; ++line) drawLine(p, line, selFrom, selTo);
   }
