@@ -47,6 +47,20 @@ FontSetLine setByTheFont(const QRawFont& font, const std::string& text) {
   return line;
 }
 
+// What the screen shows where `w` stands.
+QImage onScreen(const QWidget* w) {
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  return w->screen()
+      ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// `w`, or the part `r` of it, painted into a picture.
+QImage painted(QWidget* w, const QRect& r = QRect(QPoint(0, 0), QSize(-1, -1))) {
+  return w->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class TerminalPaintingTest : public QObject {
@@ -113,16 +127,10 @@ void TerminalPaintingTest::incrementalPaintingMatchesAFullPaint() {
   }
   s.view->setSelection(s.view->length() - 20, s.view->length() - 3);
   QCoreApplication::processEvents();
-  QScreen* screen = s.view->screen();
-  const QPoint origin = vp->mapTo(s.view->window(), QPoint(0, 0));
-  const QImage onScreen =
-      screen
-          ->grabWindow(s.view->window()->winId(), origin.x(), origin.y(), vp->width(), vp->height())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
-  const QImage full = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  QCOMPARE(onScreen.size(), full.size());
-  QVERIFY(onScreen == full);
+  const QImage shown = onScreen(vp);
+  const QImage full = painted(vp);
+  QCOMPARE(shown.size(), full.size());
+  QVERIFY(shown == full);
 }
 
 // A long text that follows its end keeps the handle at the bottom: the frames that add lines
@@ -241,21 +249,16 @@ void TerminalPaintingTest::stampedLinesAreTheDrawnGlyphs() {
     s.view->horizontalScrollBar()->setValue(5);
     QCoreApplication::processEvents();
     QWidget* vp = s.view->viewport();
-    const QPoint at = vp->mapTo(s.view->window(), QPoint(0, 0));
-    const QImage onScreen =
-        s.view->screen()
-            ->grabWindow(s.view->window()->winId(), at.x(), at.y(), vp->width(), vp->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage stamped = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = onScreen(vp);
+    const QImage stamped = painted(vp);
     QVERIFY2(s.view->drewFromStamps() == c.stamped, qPrintable(what));
     const QRect part(37, 21, 101, 45);
-    const QImage stampedPart = vp->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage stampedPart = painted(vp, part);
     s.view->allowGlyphStamps(false);
-    const QImage drawn = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = painted(vp);
     QVERIFY2(!s.view->drewFromStamps(), qPrintable(what));
     QVERIFY2(stamped == drawn, qPrintable(what));
-    QVERIFY2(onScreen == drawn, qPrintable(what));
+    QVERIFY2(shown == drawn, qPrintable(what));
     QVERIFY2(stampedPart == drawn.copy(part), qPrintable(what));
   }
 }
@@ -314,13 +317,9 @@ void TerminalPaintingTest::stampsKeepOffWhatStandsInFront() {
     QTRY_VERIFY(log.paints > 0);
     QVERIFY2(view->drewFromStamps() == stampsExpected(), c.what);
     QVERIFY2(view->drewOnWindow() == c.onWindow, c.what);
-    const QPoint at = vp->mapTo(&window, QPoint(0, 0));
-    const QImage shown = window.screen()
-                             ->grabWindow(window.winId(), at.x(), at.y(), vp->width(), vp->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = onScreen(vp);
     view->allowGlyphStamps(false);
-    QImage expected = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = painted(vp);
     QPainter(&expected).fillRect(QRect(vp->mapFrom(&window, covered.topLeft()), covered.size()),
                                  Qt::red);
     QVERIFY2(shown == expected, c.what);

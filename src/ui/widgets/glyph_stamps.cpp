@@ -147,9 +147,8 @@ bool GlyphStamps::beginOnWindow(QPainter& p, QRect area, const QRegion& exposed)
   const QImage* window = windowImage(p);
   const QTransform& t = p.deviceTransform();
   if (window == nullptr || area.isEmpty() || p.hasClipping() ||
-      (window->format() != QImage::Format_RGB32 &&
-       window->format() != QImage::Format_ARGB32_Premultiplied) ||
-      exposed != QRegion(area) || t.type() > QTransform::TxTranslate) {
+      !takesStampPixels(window->format()) || exposed != QRegion(area) ||
+      t.type() > QTransform::TxTranslate) {
     return false;
   }
   const QRect there = area.translated(qRound(t.dx()), qRound(t.dy()));

@@ -35,6 +35,11 @@ class GlyphStamps {
   // The picture `p` paints on in the end (a window's backing store, a pixmap's image), where
   // stamps can be copied and its pixels read; null for any other device.
   static const QImage* windowImage(const QPainter& p);
+  // Whether stamps' pixels can be written into a picture of `format` as they are: opaque
+  // 32-bit pixels, premultiplied or not.
+  static bool takesStampPixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+  }
 
   // Whether stamps draw what the painter draws itself on its window. Some painters draw glyphs
   // one way on a window and another on a picture (with coloured edges for a screen's

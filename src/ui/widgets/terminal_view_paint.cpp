@@ -67,12 +67,10 @@ bool TerminalView::stampsFit(const QPainter& p) {
   const QTransform& t = p.deviceTransform();
   const QImage* window = GlyphStamps::windowImage(p);
   if (window == nullptr) return false;
-  const QImage::Format format = window->format();
-  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-      base.style() != Qt::SolidPattern || base.color().alpha() != 255 || text.alpha() != 255 ||
-      t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-      t.dy() != std::floor(t.dy()) || window->devicePixelRatio() != 1 ||
-      glyphs_.font().pixelSize() > kMaxStampedPixelSize) {
+  if (!GlyphStamps::takesStampPixels(window->format()) || base.style() != Qt::SolidPattern ||
+      base.color().alpha() != 255 || text.alpha() != 255 || t.type() > QTransform::TxTranslate ||
+      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+      window->devicePixelRatio() != 1 || glyphs_.font().pixelSize() > kMaxStampedPixelSize) {
     return false;
   }
   if (!stamps_.drawnIn(text, base.color())) stamps_ = GlyphStamps(glyphs_, text, base.color());
